@@ -1,0 +1,155 @@
+// The per-frame rules of the game shell: clock, flood water, events, lever and shot. Plain
+// functions over frame_state, so that tests drive whole frames without a window. Depends on SDL's
+// event record and on the shell's services (play_shoot, the random generator).
+#include "shell/frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/services.h"
+
+namespace {
+// Flood water, per frame and per frame squared.
+constexpr double water_sink = 0.005;   // pulls the water down every frame
+constexpr double water_raise = 0.007;  // pushes it up while Space is held: net +0.002
+constexpr double water_top_speed = 2.0;
+constexpr double water_top = 30.0;  // the flood never rises above this height
+
+// The lever handle is 64 x 64 pixels at x offset+20 .. offset+84, y 380..444; only its upper 40
+// pixels grab it. The pointer holds a dragged handle at its centre (20 + 64 / 2 = 52).
+constexpr double handle_margin = 20.0;
+constexpr double handle_size = 64.0;
+constexpr double grab_top = 380.0;
+constexpr double grab_bottom = 420.0;
+constexpr double drag_centre = 52.0;
+constexpr double lever_travel = 600.0;
+constexpr double launch_divisor = 10.0;  // lever pixels per unit of launch force
+
+// The shot: six frames of pellets from the gun's muzzle, spread up to 6 degrees either way.
+constexpr int shot_length_frames = 6;
+constexpr double muzzle_x = 30.0, muzzle_y = 0.0, muzzle_z = 95.0;
+constexpr double pellet_reach = 200.0;
+constexpr double spread_degrees = 6.0;
+constexpr double pi = 3.141592653589793;
+
+void drag(frame_state& state) {
+    state.lever_offset = std::clamp(state.mouse_x - drag_centre, 0.0, lever_travel);
+}
+
+bool in_grab_box(const frame_state& state) {
+    return state.lever_offset + handle_margin < state.mouse_x &&
+           state.mouse_x < state.lever_offset + handle_margin + handle_size &&
+           grab_top < state.mouse_y && state.mouse_y < grab_bottom;
+}
+}  // namespace
+
+void tick_clock(frame_state& state, std::time_t (*read_clock)()) {
+    if (read_clock() != state.last_second) {
+        state.last_second = read_clock();
+        state.seconds_left = std::max(state.seconds_left - 1, 0);
+    }
+}
+
+void move_water(frame_state& state, double& level) {
+    state.water_speed -= water_sink;
+    if (state.space_held) {
+        state.water_speed = std::min(state.water_speed + water_raise, water_top_speed);
+        if (level < 0.0) {  // the flood starts at the floor, however low the water had sunk
+            level = 0.0;
+            state.water_speed = 0.0;
+            return;
+        }
+    }
+    level += state.water_speed;
+    if (level > water_top) {
+        level = water_top;
+        state.water_speed = 0.0;
+    }
+}
+
+event_result apply_event(frame_state& state, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE) return event_result::quit;
+            if (event.key.keysym.sym == SDLK_SPACE) state.space_held = true;
+            break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_SPACE) state.space_held = false;
+            break;
+        case SDL_MOUSEMOTION:
+            state.mouse_x = event.motion.x;
+            state.mouse_y = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) state.mouse_down = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) state.mouse_down = false;
+            break;
+        case SDL_QUIT:
+            return event_result::quit;
+        default:
+            break;
+    }
+    return event_result::go_on;
+}
+
+std::optional<double> work_lever(frame_state& state) {
+    if (state.seconds_left <= 0) {
+        // Game over: the flood rises on its own and a grab in progress stays frozen.
+        state.space_held = true;
+        state.may_shoot = true;
+        return std::nullopt;
+    }
+    if (state.mouse_down) {
+        if (in_grab_box(state)) {
+            state.lever_grabbed = true;
+            state.may_shoot = false;
+            drag(state);
+        } else {
+            state.may_shoot = true;
+            if (state.lever_grabbed) drag(state);
+        }
+        return std::nullopt;
+    }
+    state.may_shoot = true;
+    if (!state.lever_grabbed) return std::nullopt;
+    drag(state);
+    const double force = state.lever_offset / launch_divisor;
+    state.lever_grabbed = false;
+    state.lever_offset = 0.0;  // the lever springs back whether or not the launch takes
+    return force;
+}
+
+void aim_gun(frame_state& state) {
+    state.gun_yaw = 180.0 - (state.mouse_x - 320.0) / 6.0;
+    state.gun_pitch = -(state.mouse_y - 240.0) / 5.0 - 40.0;
+}
+
+void cast_shot(frame_state& state, segment& ray) {
+    ray = segment{{0, 0, 0}, {0, 0, 0}};
+    if (state.seconds_left > 0 && state.mouse_down && !state.mouse_was_down && state.may_shoot) {
+        play_shoot();
+        state.shot_frames = shot_length_frames;
+    }
+    if (state.shot_frames <= 0) return;
+    --state.shot_frames;
+
+    const int r1 = random_next();
+    const int r2 = random_next();
+    const double spread = 2.0 * spread_degrees;
+    const double a = (state.gun_yaw + spread * r1 / random_max - spread_degrees) / 180.0 * pi;
+    const double b = (state.gun_pitch + spread * r2 / random_max - spread_degrees) / 180.0 * pi;
+    ray.start = {muzzle_x, muzzle_y, muzzle_z};
+    // The y part carries no cos b: the segment is 200 long only when aimed along x or level.
+    ray.end = {muzzle_x + pellet_reach * std::cos(a) * std::cos(b), pellet_reach * std::sin(a),
+               muzzle_z + pellet_reach * std::sin(b)};
+}
+
+void quit_game() {
+    std::fflush(stdout);
+    SDL_Quit();
+    std::_Exit(0);
+}

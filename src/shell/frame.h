@@ -1,0 +1,58 @@
+// The frame loop's own state and the per-frame rules that need no window: the game clock, the
+// flood water, the events, the lever with its grab box, the aim and the shot. The SDL event pump,
+// the drawing and the buffer swap in game.cpp stay a thin layer around these.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include <ctime>
+#include <optional>
+
+struct segment;
+
+constexpr int game_seconds = 300;  // one game lasts five minutes
+
+// Local to the frame loop; reset once, after the intro.
+struct frame_state {
+    int seconds_left = game_seconds;  // never below 0; 0 means the game is over
+    std::time_t last_second = 0;      // when the clock last ticked
+    double water_speed = 0.0;         // per-frame change of water_level
+    bool space_held = false;          // forced true once the game is over
+    double mouse_x = 0.0;             // last pointer position in window pixels, y downward
+    double mouse_y = 0.0;
+    bool mouse_down = false;      // left button held
+    bool mouse_was_down = false;  // mouse_down at the end of the previous frame
+    double lever_offset = 0.0;    // how far the handle is pulled, 0..600 pixels
+    bool lever_grabbed = false;   // the handle is being dragged
+    bool may_shoot = true;        // false on a frame the button is held inside the grab box
+    int shot_frames = 0;          // frames of the current shot still to cast
+    double gun_yaw = 0.0;         // aim of the shotgun in degrees, from the pointer
+    double gun_pitch = 0.0;
+    double crosshair_angle = 0.0;  // spin of the crosshair in degrees, advanced by the HUD
+};
+
+// Step 1: ticks the clock once when the wall clock has moved on from last_second. read_clock is
+// read once to compare and once more to remember, as the wall clock may move between the two.
+void tick_clock(frame_state& state, std::time_t (*read_clock)());
+
+// Step 3: Space raises the flood (snapping it to the floor first), letting go sinks it.
+void move_water(frame_state& state, double& level);
+
+enum class event_result { go_on, quit };
+// Step 4, one event: Escape and closing the window quit; Space, the pointer and the left button
+// change the state; everything else is ignored.
+event_result apply_event(frame_state& state, const SDL_Event& event);
+
+// Step 5: the lever while the game runs, the forced flood once it is over. Returns the launch
+// force (offset / 10) on the frame a drag is released.
+std::optional<double> work_lever(frame_state& state);
+
+// Step 8: the shotgun's aim from the pointer.
+void aim_gun(frame_state& state);
+
+// Step 9: clears the segment, starts a shot on a fresh press and casts one randomly spread
+// pellet segment on each of the shot's six frames.
+void cast_shot(frame_state& state, segment& ray);
+
+// Ends the process at once with status 0, from inside event handling (Escape, window closed).
+[[noreturn]] void quit_game();

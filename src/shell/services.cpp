@@ -1,0 +1,110 @@
+// The shell's shared services: random generator, format_text, shot segment, flood height, sound
+// cues, and the process-wide pictures and fonts. Depends on audio/ for the cues and on gfx/ for
+// the texture and font objects.
+#include "shell/services.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/decoder.h"
+#include "audio/mixer.h"
+#include "gfx/font.h"
+#include "gfx/texture.h"
+
+// ---- random generator ------------------------------------------------------------------------
+namespace {
+unsigned long random_state = 1;  // written by random_next and random_seed only
+}
+
+int random_next() {
+    random_state = random_state * 1103515245ul + 12345ul;
+    return static_cast<int>(static_cast<unsigned>(random_state / 65536) % 32768);
+}
+
+void random_seed(unsigned seed) { random_state = seed; }
+
+// ---- text --------------------------------------------------------------------------------------
+namespace {
+char* formatted = nullptr;  // the buffer format_text handed out last; replaced on every call
+}
+
+const char* format_text(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure_args;
+    va_copy(measure_args, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure_args);
+    va_end(measure_args);
+
+    std::free(formatted);
+    formatted = nullptr;
+    if (length < 0) {
+        va_end(args);
+        formatted = static_cast<char*>(std::calloc(1, 1));
+        return formatted ? formatted : "";
+    }
+    formatted = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+    if (!formatted) {
+        va_end(args);
+        return "";
+    }
+    std::vsnprintf(formatted, static_cast<size_t>(length) + 1, format, args);
+    va_end(args);
+    return formatted;
+}
+
+// ---- the shot and the flood (written by the frame loop) ----------------------------------------
+segment shot_ray = {{0, 0, 0}, {0, 0, 0}};
+double water_level = -100.0;
+
+// ---- sound cues ------------------------------------------------------------------------------
+namespace {
+mixer* cue_mixer = nullptr;  // set once by load_sound_cues
+int oof_ids[5];
+int shoot_ids[5];
+int hit_ids[4];
+int spike_ids[3];
+
+template <int count>
+void restart_one_of(const int (&ids)[count]) {
+    // The variant is drawn even without a mixer, so that the game's random sequence does not
+    // depend on whether sound could be loaded.
+    const int index = ids[random_next() % count];
+    if (!cue_mixer) return;
+    if (decoder* playing = cue_mixer->get(index).get_decoder()) playing->buffer.rewind();
+    cue_mixer->get(index).set_playing(true);
+}
+
+template <int count>
+void load_group(mixer& sounds, const char* pattern, int (&ids)[count]) {
+    char path[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(path, sizeof path, pattern, i + 1);
+        ids[i] = sounds.load(path);
+    }
+}
+}  // namespace
+
+void play_oof() { restart_one_of(oof_ids); }
+void play_shoot() { restart_one_of(shoot_ids); }
+void play_hit() { restart_one_of(hit_ids); }
+void play_spike() { restart_one_of(spike_ids); }
+
+void load_sound_cues(mixer& sounds) {
+    load_group(sounds, "sounds/oof%d.wav", oof_ids);
+    load_group(sounds, "sounds/shoot%d.wav", shoot_ids);
+    load_group(sounds, "sounds/hit%d.wav", hit_ids);
+    load_group(sounds, "sounds/spike%d.wav", spike_ids);
+    cue_mixer = &sounds;
+}
+
+// ---- pictures and fonts ------------------------------------------------------------------------
+texture stone_texture;
+texture pull_texture;
+texture fabric_texture;
+texture shotgun_texture;
+texture crosshair_texture;
+texture blood_texture;
+font hud_font;
+font popup_font;
