@@ -1,7 +1,38 @@
-// PLACEHOLDER interface: the world work replaces this file with the real world.
+// world: every person in the game, the queue outside the basement window, the floor's blood map
+// and the timer that advances the queue after a launch. Construction, launch and advance live in
+// world.cpp; the per-frame update in world_update.cpp; the room and spike drawing in room_draw.cpp.
 #pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "world/person.h"
+
+constexpr int blood_map_side = 200;  // one cell per unit of the -100..100 floor, each way
+constexpr int blood_map_cells = blood_map_side * blood_map_side;
+
 class world {
 public:
-    void launch(double) {}
-    void update_and_draw() {}
+    // Twenty-one people in line, the front one walking to the launch pad.
+    world();
+    world(const world&) = delete;
+    world& operator=(const world&) = delete;
+
+    // Blood on the floor: cell (cx, cy) has index cx + 200 cy; 1 reddens a spike's tip, 2 all of it.
+    std::vector<double> blood_map;
+    std::deque<person*> queue;                      // waiting people, front first; all in bodies
+    std::deque<std::unique_ptr<person>> bodies;     // every person, oldest first; owns them
+    std::int32_t advance_timer = -1;                // -1 idle; 5 after a launch
+
+    void launch(double force);  // kicks the person on the pad; ignored while it still walks
+    void advance();             // the launched person leaves the line, a newcomer joins it
+    void update_and_draw();     // the whole per-frame work of the world
+
+    // Adds amount to every cell of a disc around the floor point (x, y).
+    void stain(double x, double y, int reach, int limit, double amount);
+
+    void draw_room() const;   // the stone room, walkway, ledge and window bars (room_draw.cpp)
+    void draw_spike_field();  // the spikes: drawn, sunk by the flood and washed (room_draw.cpp)
 };
