@@ -26,8 +26,8 @@ void look_from_angles(double eye_x, double eye_y, double eye_z, double up_tilt, 
     const double centre_z = eye_z + std::sin(pitch);
     const double tilt_sign = flip_sign(up_tilt);
     const double pitch_sign = flip_sign(pitch);
-    gluLookAt(eye_x, eye_y, eye_z, centre_x, centre_y, centre_z, 0.0,
-              tilt_sign * std::tan(up_tilt), tilt_sign * pitch_sign);
+    gluLookAt(eye_x, eye_y, eye_z, centre_x, centre_y, centre_z, 0.0, tilt_sign * std::tan(up_tilt),
+              tilt_sign * pitch_sign);
 }
 
 void set_camera(double x, double y, double z, double viewport_width, double viewport_height,

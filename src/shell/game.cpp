@@ -36,7 +36,9 @@ constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
 
 mesh shotgun_mesh;  // the player's gun, loaded once at start-up
 
-std::time_t wall_clock() { return std::time(nullptr); }
+std::time_t wall_clock() {
+    return std::time(nullptr);
+}
 
 bool open_window(int bits_per_pixel) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);

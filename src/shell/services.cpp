@@ -22,7 +22,9 @@ int random_next() {
     return static_cast<int>(static_cast<unsigned>(random_state / 65536) % 32768);
 }
 
-void random_seed(unsigned seed) { random_state = seed; }
+void random_seed(unsigned seed) {
+    random_state = seed;
+}
 
 // ---- text --------------------------------------------------------------------------------------
 namespace {
@@ -86,10 +88,18 @@ void load_group(mixer& sounds, const char* pattern, int (&ids)[count]) {
 }
 }  // namespace
 
-void play_oof() { restart_one_of(oof_ids); }
-void play_shoot() { restart_one_of(shoot_ids); }
-void play_hit() { restart_one_of(hit_ids); }
-void play_spike() { restart_one_of(spike_ids); }
+void play_oof() {
+    restart_one_of(oof_ids);
+}
+void play_shoot() {
+    restart_one_of(shoot_ids);
+}
+void play_hit() {
+    restart_one_of(hit_ids);
+}
+void play_spike() {
+    restart_one_of(spike_ids);
+}
 
 void load_sound_cues(mixer& sounds) {
     load_group(sounds, "sounds/oof%d.wav", oof_ids);
