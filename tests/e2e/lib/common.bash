@@ -1,0 +1,87 @@
+# Shared by the end-to-end scripts: a private Xvfb, the game started in a data folder, xdotool
+# helpers and pixel checks with ImageMagick. Each script is called as: script.sh BINARY DATA_DIR
+set -euo pipefail
+
+binary=$1
+data_dir=$2
+work=$(mktemp -d)
+game_pid=""
+xvfb_pid=""
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display number and exports DISPLAY.
+start_x() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+    done
+    fail "no Xvfb display could be started"
+}
+
+# Starts the game in the given folder (default: the data folder) with its sound written to a file.
+start_game() {
+    local folder=${1:-$data_dir}
+    shift || true
+    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+        SDL_DISKAUDIODELAY=10 "$@" "$binary" >"$work/stdout.log" 2>"$work/stderr.log") &
+    game_pid=$!
+    local _
+    for _ in $(seq 100); do
+        window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
+        sleep 0.1
+    done
+    fail "the game's window did not show"
+}
+
+# Waits for the game to end and checks its exit status.
+expect_exit() {
+    local want=$1 status=0 _
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+}
+
+key() { xdotool key --window "$window" "$@"; }
+move() { xdotool mousemove --window "$window" "$1" "$2"; }
+click() { xdotool click 1; }
+shot() { import -window root "$work/$1.png"; }
+
+# Prints the colour of a pixel of a screenshot as "r g b" (0..255).
+pixel() {
+    convert "$work/$1.png" -format "%[fx:int(255*u.p{$2,$3}.r)] %[fx:int(255*u.p{$2,$3}.g)] %[fx:int(255*u.p{$2,$3}.b)]" info:
+}
+
+# The mean brightness of a screenshot, 0..255.
+brightness() { convert "$work/$1.png" -colorspace Gray -format "%[fx:int(255*mean)]" info:; }
+
+# How many pixels of a region (WxH+X+Y) differ between two screenshots.
+changed_pixels() {
+    compare -metric AE -crop "$3" "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
