@@ -32,8 +32,8 @@ public:
     double walk_target_x = 0.0, walk_target_y = 0.0, walk_target_z = 0.0;
     double walk_divisor = 10.0;  // each walk step covers this fraction of the remaining offset
     bool walking = false;
-    bool struck = false;   // the person's first scoring event has happened
-    bool removed = false;  // every point is at x >= 20: the world deletes the person
+    bool struck = false;                // the person's first scoring event has happened
+    bool removed = false;               // every point is at x >= 20: the world deletes the person
     std::int32_t juggle_cooldown = -1;  // steps until a juggle may count again (exactly 0)
     std::int32_t juggle_count = 0;
     bool low = false;  // no point was above the juggle height at the previous step
@@ -50,7 +50,7 @@ public:
     void split_joint(point& p);   // every stick whose b end is p gets its own copy of p
     void walk();                  // the rigid glide toward the walk target
 
-    void apply_shot();            // tests shot_ray against the points (person_hits.cpp)
-    void hit(point& p);           // one pellet hit on one point
-    void wall_impact(point& p);   // the scoring side of a point striking the far wall
+    void apply_shot();           // tests shot_ray against the points (person_hits.cpp)
+    void hit(point& p);          // one pellet hit on one point
+    void wall_impact(point& p);  // the scoring side of a point striking the far wall
 };
