@@ -15,7 +15,7 @@ extern std::int32_t max_juggle;  // the longest juggle of the game; only grows
 struct popup {
     std::string text;
     double x = 0.0, y = 0.0, z = 0.0;
-    double rise_speed = 0.0;  // added to z every frame
+    double rise_speed = 0.0;   // added to z every frame
     double rise_accel = 0.04;  // added to rise_speed every frame
     std::uint8_t red = 255, green = 0, blue = 0, alpha = 255;
 };
@@ -28,6 +28,8 @@ void spawn_popup(const char* text, const point& at);
 
 // The per-frame pass: rise, fade from red to yellow, draw, retire after 100 passes.
 void update_popups();
+// The same pass without drawing, for the world's frame without GL.
+void step_popups();
 
 // One popup in the room, lettered with popup_font (popup_draw.cpp).
 void draw_popup(const popup& shown);
