@@ -20,19 +20,33 @@ public:
     world(const world&) = delete;
     world& operator=(const world&) = delete;
 
-    // Blood on the floor: cell (cx, cy) has index cx + 200 cy; 1 reddens a spike's tip, 2 all of it.
+    // Blood on the floor: cell (cx, cy) has index cx + 200 cy; 1 reddens a spike's tip, 2 all of
+    // it.
     std::vector<double> blood_map;
-    std::deque<person*> queue;                      // waiting people, front first; all in bodies
-    std::deque<std::unique_ptr<person>> bodies;     // every person, oldest first; owns them
-    std::int32_t advance_timer = -1;                // -1 idle; 5 after a launch
+    std::deque<person*> queue;                   // waiting people, front first; all in bodies
+    std::deque<std::unique_ptr<person>> bodies;  // every person, oldest first; owns them
+    std::int32_t advance_timer = -1;             // -1 idle; 5 after a launch
 
     void launch(double force);  // kicks the person on the pad; ignored while it still walks
     void advance();             // the launched person leaves the line, a newcomer joins it
     void update_and_draw();     // the whole per-frame work of the world
+    // The same frame without a GL call: the rules of update_and_draw with every drawing left out.
+    // The spike field is drawn only by update_and_draw, so step neither washes the spikes nor
+    // re-seeds the random generator as the field does.
+    void step();
 
     // Adds amount to every cell of a disc around the floor point (x, y).
     void stain(double x, double y, int reach, int limit, double amount);
 
     void draw_room() const;   // the stone room, walkway, ledge and window bars (room_draw.cpp)
     void draw_spike_field();  // the spikes: drawn, sunk by the flood and washed (room_draw.cpp)
+
+private:
+    void add_newcomer(double y);   // a new person at rest at (-115, y, 63), at the back of the line
+    void line_up();                // the front to the pad, everyone else to their place in line
+    void run_frame(bool drawing);  // the frame after the room and the spikes
+    void forget(
+        const person& leaving);    // takes a person that is about to be destroyed off the line
+    void check_points(person& p);  // the flood and the spikes against every point of p
+    void update_blood_drops(bool drawing);
 };
