@@ -74,8 +74,8 @@ void restart_one_of(const int (&ids)[count]) {
     // depend on whether sound could be loaded.
     const int index = ids[random_next() % count];
     if (!cue_mixer) return;
-    if (decoder* playing = cue_mixer->get(index).get_decoder()) playing->buffer.rewind();
-    cue_mixer->get(index).set_playing(true);
+    // Rewind and start under the audio lock, so the mixer's callback never reads a half-restart.
+    cue_mixer->get(index).restart();
 }
 
 template <int count>
