@@ -1,7 +1,34 @@
-// PLACEHOLDER interface: the pictures work replaces this file with the real texture.
+// One picture file as an OpenGL 2D texture with a full mipmap chain, plus a kept copy of the
+// picture in system memory (padded to power-of-two sides, 32-bit RGBA) from which the GL texture
+// is built again whenever its name stops denoting a texture. Depends on SDL 1.2, SDL_image, GL
+// and GLU; load and bind need the GL context current, destruction does not.
 #pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+
 class texture {
 public:
-    bool load(const char*) { return false; }
-    void bind() {}
+    texture() = default;
+    ~texture();  // frees the kept copy; never touches GL, so it is safe after the context is gone
+    texture(const texture&) = delete;
+    texture& operator=(const texture&) = delete;
+
+    // Decodes the picture, makes the kept copy and the GL texture (mipmaps from the picture at its
+    // own size). True when the texture has a GL name afterwards. Leaves GL_TEXTURE_2D enabled and
+    // the new texture bound. A file that cannot be decoded leaves the texture as it was (empty,
+    // for a new one) and touches no GL state.
+    bool load(const char* path);
+
+    // Enables 2D texturing and binds this texture, rebuilding it from the kept copy when its GL
+    // name no longer denotes a texture; sets the filtering and wrapping on every call. An empty
+    // texture does nothing at all.
+    void bind();
+
+    std::uint32_t gl_name = 0;  // the GL texture name; 0 until a texture is created
+    // The kept copy, owned: W x H (the smallest powers of two not below the picture's sides), four
+    // bytes R, G, B, A a pixel in memory, the picture in the top-left corner and transparent black
+    // elsewhere. Null while the texture is empty.
+    SDL_Surface* image = nullptr;
 };
