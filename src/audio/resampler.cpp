@@ -11,8 +11,8 @@
 
 namespace {
 // Zero crossings of the sinc on each side of the centre: the filter's length, and so its
-// sharpness, against its cost (about 2 * 16 taps a sample when upsampling).
-constexpr int zero_crossings = 16;
+// sharpness, against its cost (about 2 * 32 taps a sample when upsampling).
+constexpr int zero_crossings = 32;
 // The pass band ends a little below the lower Nyquist frequency so that the transition band lies
 // mostly outside the audible band and little aliases back.
 constexpr double passband_fraction = 0.95;
