@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dri
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick faketime sox clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick faketime sox clang libclang-rt-14-dev fonts-dejavu-core)
 fi
 
 missing=()

@@ -1,9 +1,99 @@
-// PLACEHOLDER interface: the pictures work replaces this file with the real font.
+// The vector font: a TrueType face opened through FreeType whose glyph outlines are flattened
+// into closed polylines in font units, built once per character and kept in a flat cache, then
+// measured and drawn as GL line loops. Depends on FreeType (font.cpp), OpenGL (text.cpp) and
+// nothing of the game.
+//
+// Text unit: glyph coordinates and advances leave the font divided by 1100, so a glyph whose
+// advance is 1100 font units is one text unit wide. Text space has its origin at the start of the
+// first character's baseline, x to the right and y upward, as in the font.
 #pragma once
-inline int init_font_library() { return 0; }
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// FreeType's own handle types, declared the way FreeType declares them, so that the game's files
+// need no FreeType header.
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+// The game's one FreeType library; made by init_font_library and never released.
+extern FT_Library freetype_library;
+
+// Creates freetype_library; returns FreeType's error code. A second call keeps the library it
+// already has and returns 0.
+int init_font_library();
+
+struct outline_point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// One closed polyline of a glyph in font units; its last point joins its first when drawn.
+using contour = std::vector<outline_point>;
+
+// De Casteljau's construction: the point at parameter t of the curve with the given control
+// polygon. No points give (0, 0); one point gives itself.
+outline_point bezier_point(const std::vector<outline_point>& points, double t);
+
+// One built character. The outline operations take font units; every curve becomes exactly three
+// points (its start once more, its point at t = 0.5 and its end), whatever its size.
+class glyph {
+public:
+    std::vector<contour> contours;  // finished, in the order the outline gave them
+    double advance_x = 0.0;         // advance in font units; only x is used for layout
+    double advance_y = 0.0;
+    std::optional<contour> open_contour;  // the contour being built, if any
+    double pen_x = 0.0;                   // the current outline point
+    double pen_y = 0.0;
+
+    void move_to(double x, double y);
+    void line_to(double x, double y);
+    void conic_to(double control_x, double control_y, double x, double y);
+    void cubic_to(double control1_x, double control1_y, double control2_x, double control2_y,
+                  double x, double y);
+    void close_contour();
+
+private:
+    // Opens a contour that starts at the pen when none is open.
+    contour& contour_from_pen();
+    void add_curve(const std::vector<outline_point>& control_polygon);
+};
+
+// A TrueType face and its glyph cache. A font whose load failed (or never happened) has no face:
+// every character is then an empty glyph, so it measures 0 and draws nothing.
 class font {
 public:
-    int load(const char*) { return 1; }
-    double measure(const char*) { return 0; }
-    void draw(const char*) {}
+    // Indexed by character code; a null entry has not been built yet. Empty until load succeeds,
+    // then 256 entries; grows when a larger code is asked for.
+    std::vector<std::unique_ptr<glyph>> glyph_cache;
+    FT_Face face = nullptr;
+
+    font() = default;
+    font(const font&) = delete;
+    font& operator=(const font&) = delete;
+    ~font();
+
+    // Opens face 0 of the file and returns FreeType's error code. On an error nothing changes; on
+    // success the font holds the new face and an empty cache of 256 entries.
+    int load(const char* path);
+
+    // The glyph of a character code, built on first use and then taken from the cache. Never
+    // null.
+    const glyph* glyph_for(unsigned code);
+
+    // Builds the glyph of a glyph index of the face, unscaled and unhinted. A glyph FreeType
+    // cannot load comes back empty (no contours, zero advance).
+    std::unique_ptr<glyph> load_glyph(unsigned glyph_index);
+
+    // Width of a zero-terminated string in text units; 0 for a null or empty string.
+    double measure(const char* text);
+
+    // Draws one glyph as line loops in the current colour and transform, and returns it.
+    const glyph* draw_glyph(unsigned code);
+
+    // Draws a string from the current origin, each glyph advanced by the ones before it. Leaves
+    // the matrix mode at modelview and the modelview matrix as it found it. A null string draws
+    // nothing.
+    void draw(const char* text);
 };
