@@ -21,10 +21,11 @@ constexpr std::int32_t advance_delay = 5;  // the advance comes in the sixth upd
 
 // Launch kicks, per body point (units per step).
 constexpr std::size_t kicked_points = 11;  // the body as built; copies made by splits are not
-constexpr double kick_x_range = 8.0, kick_x_base = -3.0;  // -3 .. +5, toward the camera
-constexpr double kick_y_per_force = 0.25;                 // up to -0.5 force across the room...
-constexpr double kick_y_base = -0.3;                      // ...and always at least this
-constexpr double kick_z_range = 4.0, kick_z_base = 3.0;   // 3 .. 7 upward
+// -3 .. +5 in x, toward the camera on average, written as the game always has: 8 r + 1 - 4.
+constexpr double kick_x_range = 8.0, kick_x_lift = 1.0, kick_x_drop = 4.0;
+constexpr double kick_y_per_force = 0.25;                // up to -0.5 force across the room...
+constexpr double kick_y_base = -0.3;                     // ...and always at least this
+constexpr double kick_z_range = 4.0, kick_z_base = 3.0;  // 3 .. 7 upward
 
 double line_spot_y(std::size_t place) {
     return line_front_y - line_spacing * (static_cast<double>(place) - 1.0);
@@ -72,7 +73,7 @@ void world::launch(double force) {
         const int r2 = random_next();
         const int r3 = random_next();
         // The position moves and the previous position stays: a velocity kick.
-        p.x += kick_x_range * r3 / random_max + kick_x_base;
+        p.x += kick_x_range * r3 / random_max + kick_x_lift - kick_x_drop;
         p.y += (2.0 * r2 / random_max) * (-force) * kick_y_per_force + kick_y_base;
         p.z += kick_z_range * r1 / random_max + kick_z_base;
     }
