@@ -1,0 +1,207 @@
+// A person's drawing read back through GL's feedback mode: each limb is a box from its stick's a
+// end to its b end, whatever way the stick points, in the limb's own colour, and the drawing
+// leaves the fabric bound and the matrix as it was.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "gfx/texture.h"
+#include "gl_feedback.h"
+#include "scenes.h"
+#include "shell/services.h"
+#include "world/person.h"
+
+namespace {
+
+constexpr double tolerance = 1e-3;
+
+struct vec {
+    double x, y, z;
+};
+
+vec operator-(vec a, vec b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double dot(vec a, vec b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double length(vec a) {
+    return std::sqrt(dot(a, a));
+}
+vec at(const point& p) {
+    return {p.x, p.y, p.z};
+}
+
+// The sticks in the order their limbs are drawn, and each limb's width and depth.
+constexpr int drawing_order[10] = {0, 1, 6, 7, 8, 9, 2, 3, 4, 5};
+
+// A limb's box as it came back: the centres of its six faces (-X, +Z, +X, -Z, -Y, +Y), each the
+// mean of the face's two triangles, whose six vertices weigh a parallelogram's corners evenly.
+struct box_faces {
+    vec centre[6];
+};
+
+box_faces limb_box(const std::vector<gl_feedback::primitive>& drawn, int limb) {
+    box_faces faces{};
+    for (int face = 0; face < 6; ++face) {
+        vec sum = {0, 0, 0};
+        for (int half = 0; half < 2; ++half) {
+            for (const auto& v : drawn[static_cast<size_t>(12 * limb + 2 * face + half)].vertices) {
+                sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+            }
+        }
+        faces.centre[face] = {sum.x / 6, sum.y / 6, sum.z / 6};
+    }
+    return faces;
+}
+
+enum face { minus_x, plus_z, plus_x, minus_z, minus_y, plus_y };
+
+void expect_near(vec drawn, vec expected, const char* what) {
+    EXPECT_NEAR(drawn.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(drawn.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(drawn.z, expected.z, tolerance) << what;
+}
+
+// The box runs from a (its -Z face) to b (its +Z face) and is width by depth across, square to
+// the stick.
+void expect_limb_between(const box_faces& box, vec a, vec b, double width, double depth,
+                         const char* what) {
+    expect_near(box.centre[minus_z], a, what);
+    expect_near(box.centre[plus_z], b, what);
+    const vec across = box.centre[plus_x] - box.centre[minus_x];
+    const vec deep = box.centre[plus_y] - box.centre[minus_y];
+    EXPECT_NEAR(length(across), width, tolerance) << what;
+    EXPECT_NEAR(length(deep), depth, tolerance) << what;
+    EXPECT_NEAR(dot(across, deep), 0, tolerance) << what;
+    const vec along = b - a;
+    if (length(along) > tolerance) {
+        EXPECT_NEAR(dot(across, along), 0, tolerance) << what;
+        EXPECT_NEAR(dot(deep, along), 0, tolerance) << what;
+    }
+}
+
+class person_drawing : public gl_feedback::gl_test {
+protected:
+    void SetUp() override {
+        gl_test::SetUp();
+        scenes::reset_game_state();
+    }
+};
+
+TEST_F(person_drawing, BodyAsBuiltHasItsHeadAndTorsoUprightAndEveryLimbOnItsStick) {
+    const auto body = scenes::person_at(10, 20, 63, false);
+    const auto drawn = gl_feedback::capture([&] { body->draw(); });
+    ASSERT_EQ(drawn.size(), 10u * 12u);
+
+    // Head: 3 by 3, from the top of the head (z 63) down to the neck (59); torso down to 53.
+    const box_faces head = limb_box(drawn, 0);
+    expect_limb_between(head, {10, 20, 63}, {10, 20, 59}, 3, 3, "head");
+    for (int i = 0; i < 12; ++i) {
+        for (const auto& v : drawn[static_cast<size_t>(i)].vertices) {
+            EXPECT_NEAR(std::fabs(v.x - 10), 1.5, tolerance);
+            EXPECT_NEAR(std::fabs(v.y - 20), 1.5, tolerance);
+            EXPECT_TRUE(std::fabs(v.z - 63) < tolerance || std::fabs(v.z - 59) < tolerance) << v.z;
+        }
+    }
+
+    const double sizes[10][2] = {{3, 3}, {3, 3}, {2, 3}, {2, 2}, {2, 3},
+                                 {2, 2}, {2, 2}, {2, 1}, {2, 2}, {2, 1}};  // by stick
+    for (int limb = 0; limb < 10; ++limb) {
+        const int s = drawing_order[limb];
+        const stick& bone = *body->sticks[static_cast<size_t>(s)];
+        expect_limb_between(limb_box(drawn, limb), at(*bone.a), at(*bone.b), sizes[s][0],
+                            sizes[s][1], "limb of the body as built");
+    }
+}
+
+// The -x forearm (stick 7, 2 wide and 1 deep) laid along sticks that point every awkward way.
+TEST_F(person_drawing, ForearmRunsFromElbowToHandWhicheverWayItPoints) {
+    const struct {
+        const char* name;
+        vec offset;    // hand minus elbow
+        vec drawn_to;  // where the box's far end lands, relative to the elbow
+    } cases[] = {
+        {"slanted", {3, -4, 5}, {3, -4, 5}},
+        {"slanted downward", {-2, 1, -6}, {-2, 1, -6}},
+        // A level stick counts as rising by 0.0001: the box lies flat.
+        {"level", {4, 3, 0}, {4, 3, 0.0001}},
+        {"straight down", {0, 0, -6}, {0, 0, -6}},
+        {"a hair off straight down", {1e-9, 0, -6}, {1e-9, 0, -6}},
+        {"straight up", {0, 0, 6}, {0, 0, 6}},
+        // Coinciding ends: a box 0.0001 long, untilted.
+        {"of no length", {0, 0, 0}, {0, 0, 0.0001}},
+    };
+    for (const auto& c : cases) {
+        const auto body = scenes::person_at(-20, 30, 50, false);
+        point& elbow = *body->points[7];
+        point& hand = *body->points[8];
+        hand.x = elbow.x + c.offset.x;
+        hand.y = elbow.y + c.offset.y;
+        hand.z = elbow.z + c.offset.z;
+        const auto drawn = gl_feedback::capture([&] { body->draw(); });
+        ASSERT_EQ(drawn.size(), 10u * 12u) << c.name;
+        const vec a = at(elbow);
+        expect_limb_between(limb_box(drawn, 3), a,
+                            {a.x + c.drawn_to.x, a.y + c.drawn_to.y, a.z + c.drawn_to.z}, 2, 1,
+                            c.name);
+    }
+}
+
+TEST_F(person_drawing, LimbsTakeSkinShirtAndTrousersColoursAndLeaveTheFabricBound) {
+    ASSERT_TRUE(fabric_texture.load(PITFLING_DATA_DIR "/textures/fabric.png"));
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const auto body = scenes::person_at(0, 0, 40, false);
+    body->shirt_color = {10, 20, 30};
+    body->trousers_color = {200, 100, 0};
+
+    GLdouble before[16], after[16];
+    const auto drawn = gl_feedback::capture([&] {
+        glTranslated(1, 2, 3);
+        glGetDoublev(GL_MODELVIEW_MATRIX, before);
+        body->draw();
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    });
+    ASSERT_EQ(drawn.size(), 10u * 12u);
+    for (int limb = 0; limb < 10; ++limb) {
+        const colour expected = limb == 0  ? colour{255, 208, 189}
+                                : limb < 6 ? body->shirt_color
+                                           : body->trousers_color;
+        for (int i = 0; i < 12; ++i) {
+            for (const auto& v : drawn[static_cast<size_t>(12 * limb + i)].vertices) {
+                EXPECT_EQ(std::lround(v.r * 255), expected.r) << "limb " << limb;
+                EXPECT_EQ(std::lround(v.g * 255), expected.g) << "limb " << limb;
+                EXPECT_EQ(std::lround(v.b * 255), expected.b) << "limb " << limb;
+            }
+        }
+    }
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), fabric_texture.gl_name);
+    GLdouble current[4];
+    glGetDoublev(GL_CURRENT_COLOR, current);
+    EXPECT_NEAR(current[0], 200 / 255.0, 1e-6);
+    EXPECT_NEAR(current[1], 100 / 255.0, 1e-6);
+    EXPECT_NEAR(current[2], 0, 1e-6);
+}
+
+TEST_F(person_drawing, TornJointShowsBothLimbsWhereTheirOwnEndsAre) {
+    const auto body = scenes::person_at(0, 0, 40, false);
+    body->split_joint(*body->points[7]);  // the -x elbow: the upper arm gets its own copy
+    point& copy = *body->sticks[6]->b;
+    ASSERT_NE(&copy, body->points[7].get());
+    copy.x += 5;  // the upper arm's end flies off, the forearm stays
+    copy.z += 2;
+    const auto drawn = gl_feedback::capture([&] { body->draw(); });
+    ASSERT_EQ(drawn.size(), 10u * 12u);
+    expect_limb_between(limb_box(drawn, 2), at(*body->points[1]), at(copy), 2, 2, "upper arm");
+    expect_limb_between(limb_box(drawn, 3), at(*body->points[7]), at(*body->points[8]), 2, 1,
+                        "forearm");
+}
+
+}  // namespace
