@@ -1,0 +1,34 @@
+// A score popup's lettering: its text in the popup font, standing up in the room and facing the
+// camera, in the popup's fading colour. Lighting, texturing and depth testing are off while it is
+// drawn, so it shows over everything drawn before it in the frame; lighting and depth testing
+// come back on afterwards, texturing stays off. Depends on the popup font of the shared services
+// and OpenGL.
+#include <GL/gl.h>
+
+#include "gfx/font.h"
+#include "shell/services.h"
+#include "world/popup.h"
+
+namespace {
+constexpr double popup_scale = 5;  // world units per text unit
+}  // namespace
+
+void draw_popup(const popup& shown) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    const double width = popup_font.measure(shown.text.c_str());
+    glColor4ub(shown.red, shown.green, shown.blue, shown.alpha);
+    glTranslated(shown.x, shown.y, shown.z);
+    glScaled(popup_scale, popup_scale, popup_scale);
+    // The text then reads along +y with its letters up along +z, facing +x where the camera is.
+    glRotated(90, 0, 1, 0);
+    glRotated(90, 0, 0, 1);
+    // Down by its own width: a popup first shows below its point and climbs from there.
+    glTranslated(0, -width, 0);
+    popup_font.draw(shown.text.c_str());
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+}
