@@ -136,3 +136,30 @@ private:
 };
 
 }  // namespace audio_test
+
+#include <SDL/SDL.h>
+
+#include "audio/mixer.h"
+
+namespace audio_test {
+
+// Each test that makes a mixer chooses its audio driver; SDL reads the choice when its audio
+// part starts, so every such test starts and ends with that part shut down.
+class audio_device_test : public testing::Test {
+protected:
+    void SetUp() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+};
+
+// A driver name SDL does not know, so that opening the device fails.
+constexpr const char* missing_driver = "pitfling_no_such_driver";
+
+// Runs the mixer's callback on a buffer of frames stereo frames that holds garbage beforehand,
+// as the device would, and returns the samples.
+inline std::vector<Sint16> mix_frames(mixer& sounds, int frames) {
+    std::vector<Sint16> samples(static_cast<size_t>(frames) * 2, static_cast<Sint16>(0x5A5A));
+    mixer::mix_callback(&sounds, reinterpret_cast<Uint8*>(samples.data()), frames * 4);
+    return samples;
+}
+
+}  // namespace audio_test
