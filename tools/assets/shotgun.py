@@ -164,8 +164,8 @@ def build():
             "barrel", smooth=True, caps=(False, False))
     m.prism([(1.42, circle(0.042, 10, tube_y, 0)), (1.50, circle(0.040, 10, tube_y, 0))],
             "receiver", smooth=True, caps=(True, True), cap_region="receiver")
-    m.prism([(1.30, rounded_rect(tube_y - 0.048, barrel_y + 0.052, 0.055, 0.02)),
-             (1.35, rounded_rect(tube_y - 0.048, barrel_y + 0.052, 0.055, 0.02))],
+    m.prism([(1.30, rounded_rect(tube_y - 0.048, barrel_y + 0.064, 0.064, 0.02)),
+             (1.35, rounded_rect(tube_y - 0.048, barrel_y + 0.064, 0.064, 0.02))],
             "receiver", smooth=False, cap_region="receiver")
     # the pump: a ribbed wooden fore-end round the magazine tube
     pump = lambda flare: rounded_rect(tube_y - 0.062 - flare, tube_y + 0.058, 0.070 + flare, 0.03)
