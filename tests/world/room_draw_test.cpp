@@ -1,0 +1,305 @@
+// The basement's drawing read back through GL's feedback mode: the room's surfaces face the
+// camera, the spike field is the same on every frame and hands the game's random sequence back,
+// its colours come from the blood under each spike, it sinks with the flood and is washed above
+// a water level of 10; a blood drop's sprite faces the camera.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gfx/texture.h"
+#include "gl_feedback.h"
+#include "scenes.h"
+#include "shell/services.h"
+#include "world/blooddrop.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double tolerance = 1e-3;
+
+struct vec {
+    double x, y, z;
+};
+
+struct rgb {
+    long r, g, b;
+    bool operator==(const rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+rgb colour_of(const gl_feedback::vertex& v) {
+    return {std::lround(v.r * 255), std::lround(v.g * 255), std::lround(v.b * 255)};
+}
+
+// One spike as it came back: four side triangles from the apex, then the base as two triangles.
+struct spike {
+    vec apex;
+    vec base_centre;  // the mean of the base's six vertices: a parallelogram's centre
+    rgb apex_colour, base_colour;
+};
+
+std::vector<spike> spikes_of(const std::vector<gl_feedback::primitive>& drawn) {
+    constexpr size_t primitives_per_spike = 6;
+    std::vector<spike> found;
+    EXPECT_EQ(drawn.size() % primitives_per_spike, 0u);
+    for (size_t first = 0; first + primitives_per_spike <= drawn.size();
+         first += primitives_per_spike) {
+        const auto& side = drawn[first].vertices;
+        vec sum = {0, 0, 0};
+        for (size_t half = 4; half < 6; ++half) {
+            for (const auto& v : drawn[first + half].vertices) {
+                sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+            }
+        }
+        found.push_back({{side[0].x, side[0].y, side[0].z},
+                         {sum.x / 6, sum.y / 6, sum.z / 6},
+                         colour_of(side[0]),
+                         colour_of(side[1])});
+    }
+    return found;
+}
+
+class room_drawing : public gl_feedback::gl_test {
+protected:
+    void SetUp() override {
+        gl_test::SetUp();
+        scenes::reset_game_state();
+    }
+
+    std::vector<spike> draw_field() {
+        return spikes_of(gl_feedback::capture([&] { room.draw_spike_field(); }));
+    }
+
+    world room;
+};
+
+TEST_F(room_drawing, SpikeFieldIsTheSameOnEveryFrameAndHandsTheRandomSequenceBack) {
+    random_seed(77);
+    const int drawn_first = random_next();
+    random_seed(static_cast<unsigned>(drawn_first));
+    const int game_goes_on_with = random_next();
+
+    random_seed(77);
+    const auto first = gl_feedback::capture([&] { room.draw_spike_field(); });
+    EXPECT_EQ(random_next(), game_goes_on_with);
+
+    random_seed(4242);
+    const auto again = gl_feedback::capture([&] { room.draw_spike_field(); });
+    const auto a = gl_feedback::vertices_of(first), b = gl_feedback::vertices_of(again);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].x, b[i].x);
+        ASSERT_EQ(a[i].y, b[i].y);
+        ASSERT_EQ(a[i].z, b[i].z);
+        ASSERT_EQ(colour_of(a[i]), colour_of(b[i]));
+    }
+
+    // Some 1700 spikes over the floor, each standing on it with its apex above its base.
+    const auto spikes = spikes_of(first);
+    EXPECT_GT(spikes.size(), 1500u);
+    EXPECT_LT(spikes.size(), 2000u);
+    for (const auto& s : spikes) {
+        EXPECT_GE(s.base_centre.x, -102 - tolerance);
+        EXPECT_LE(s.base_centre.x, 101 + tolerance);
+        EXPECT_GE(s.base_centre.y, -102 - tolerance);
+        EXPECT_LE(s.base_centre.y, 101 + tolerance);
+        EXPECT_GE(s.base_centre.z, 2 - tolerance);
+        EXPECT_LE(s.base_centre.z, 6 + tolerance);
+        EXPECT_GT(s.apex.z, s.base_centre.z + 4);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(room_drawing, SpikesReddenTipFirstWithTheBloodUnderThem) {
+    const rgb grey = {150, 152, 150}, red = {255, 0, 0}, halfway = {202, 76, 75};
+    const struct {
+        double blood;
+        rgb apex, base;
+    } cases[] = {
+        {0, grey, grey},
+        {0.5, halfway, grey},
+        {1, red, grey},
+        {1.5, red, halfway},
+        {2, red, red},
+        {3, red, red},
+        // Washing can leave a hair below zero: a shade off grey.
+        {-0.01, {148, 153, 151}, grey},
+    };
+    for (const auto& c : cases) {
+        std::fill(room.blood_map.begin(), room.blood_map.end(), c.blood);
+        const auto spikes = draw_field();
+        ASSERT_FALSE(spikes.empty());
+        for (const auto& s : spikes) {
+            ASSERT_EQ(s.apex_colour, c.apex) << "blood " << c.blood;
+            ASSERT_EQ(s.base_colour, c.base) << "blood " << c.blood;
+        }
+    }
+}
+
+TEST_F(room_drawing, EachSpikeReadsTheCellOfItsOwnGridPoint) {
+    // Blood in the quarter of the floor with x < 0 and y < 0 only. A spike stands within 2 of its
+    // grid point, so those clear of the quarter's edges by more than that tell which cell they
+    // read.
+    for (int cy = 0; cy < blood_map_side; ++cy) {
+        for (int cx = 0; cx < blood_map_side; ++cx) {
+            room.blood_map[static_cast<size_t>(cx + blood_map_side * cy)] =
+                (cx < 100 && cy < 100) ? 2.0 : 0.0;
+        }
+    }
+    int red_seen = 0, grey_seen = 0;
+    for (const auto& s : draw_field()) {
+        const vec& at = s.base_centre;
+        if (at.x < -2.5 && at.y < -2.5) {
+            EXPECT_EQ(s.base_colour, (rgb{255, 0, 0}));
+            ++red_seen;
+        } else if (at.x > 2.5 || at.y > 2.5) {
+            EXPECT_EQ(s.apex_colour, (rgb{150, 152, 150}));
+            ++grey_seen;
+        }
+    }
+    EXPECT_GT(red_seen, 300);
+    EXPECT_GT(grey_seen, 900);
+}
+
+TEST_F(room_drawing, SpikesSinkAlongTheirOwnAxisAsTheWaterRises) {
+    water_level = -100;
+    const auto dry = draw_field();
+    water_level = 0;
+    const auto at_floor = draw_field();
+    water_level = 5;
+    const auto half = draw_field();
+    water_level = 10;
+    const auto sunk = draw_field();
+    ASSERT_EQ(dry.size(), at_floor.size());
+    ASSERT_EQ(dry.size(), half.size());
+    ASSERT_EQ(dry.size(), sunk.size());
+    for (size_t i = 0; i < dry.size(); ++i) {
+        const vec& apex = dry[i].apex;
+        const vec& base = dry[i].base_centre;
+        EXPECT_NEAR(at_floor[i].apex.z, apex.z, tolerance);
+        // At 5 the spike has gone half its height down its own axis; at 10 the whole of it, so
+        // that its apex stands where its base was.
+        EXPECT_NEAR(half[i].apex.x, (apex.x + base.x) / 2, tolerance);
+        EXPECT_NEAR(half[i].apex.y, (apex.y + base.y) / 2, tolerance);
+        EXPECT_NEAR(half[i].apex.z, (apex.z + base.z) / 2, tolerance);
+        EXPECT_NEAR(sunk[i].apex.x, base.x, tolerance);
+        EXPECT_NEAR(sunk[i].apex.y, base.y, tolerance);
+        EXPECT_NEAR(sunk[i].apex.z, base.z, tolerance);
+    }
+}
+
+TEST_F(room_drawing, FloodAboveTenWashesEveryBloodiedCellUnderASpike) {
+    const auto cells_at = [&](double value) {
+        return std::count(room.blood_map.begin(), room.blood_map.end(), value);
+    };
+    std::fill(room.blood_map.begin(), room.blood_map.end(), 0.5);
+    water_level = 10;
+    const size_t spikes = draw_field().size();
+    EXPECT_EQ(cells_at(0.5), blood_map_cells);
+
+    water_level = 10.5;
+    draw_field();
+    EXPECT_EQ(static_cast<size_t>(cells_at(0.5 - 0.01)), spikes);
+    EXPECT_EQ(static_cast<size_t>(cells_at(0.5)), blood_map_cells - spikes);
+
+    // Clean cells stay clean; a cell with a trace left is washed a hair below zero.
+    std::fill(room.blood_map.begin(), room.blood_map.end(), 0.0);
+    draw_field();
+    EXPECT_EQ(cells_at(0.0), blood_map_cells);
+    std::fill(room.blood_map.begin(), room.blood_map.end(), 0.005);
+    draw_field();
+    EXPECT_EQ(static_cast<size_t>(cells_at(0.005 - 0.01)), spikes);
+}
+
+TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
+    const auto drawn = gl_feedback::capture([&] { room.draw_room(); });
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    const auto lit = gl_feedback::normals_of([&] { room.draw_room(); });
+    const auto plain = gl_feedback::vertices_of(drawn);
+    ASSERT_EQ(drawn.size(), 20u * 2u);  // ten surfaces and ten window bars, each as two triangles
+    ASSERT_EQ(lit.size(), plain.size());
+
+    const vec eye = {30, 0, 105};
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const rgb shade = colour_of(plain[i]);
+        ASSERT_TRUE(shade == (rgb{255, 255, 255}) || shade == (rgb{111, 111, 111}));
+        // A grey surface is lit by its normal times its grey.
+        const double grey = plain[i].r;
+        const vec n = {lit[i].x / grey, lit[i].y / grey, lit[i].z / grey};
+        EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-3);
+        const double toward_eye =
+            (eye.x - plain[i].x) * n.x + (eye.y - plain[i].y) * n.y + (eye.z - plain[i].z) * n.z;
+        EXPECT_GT(toward_eye, 0) << "vertex " << i;
+    }
+
+    // The floor first, the stone repeating four times each way across it.
+    for (const auto& v : gl_feedback::vertices_of({drawn[0], drawn[1]})) {
+        EXPECT_NEAR(v.z, 0, tolerance);
+        EXPECT_NEAR(std::fabs(v.x), 100, tolerance);
+        EXPECT_NEAR(std::fabs(v.y), 100, tolerance);
+        EXPECT_NEAR(v.s, v.x > 0 ? 4 : 0, 1e-6);
+        EXPECT_NEAR(v.t, v.y > 0 ? 4 : 0, 1e-6);
+    }
+    // The ten bars last: two units wide at x = -104 across the opening from z 50 to 70.
+    for (int bar = 0; bar < 10; ++bar) {
+        const double centre = -90 + 20 * bar;
+        for (size_t half = 0; half < 2; ++half) {
+            for (const auto& v : drawn[20 + 2 * static_cast<size_t>(bar) + half].vertices) {
+                EXPECT_NEAR(v.x, -104, tolerance);
+                EXPECT_NEAR(std::fabs(v.y - centre), 1, tolerance);
+                EXPECT_TRUE(std::fabs(v.z - 50) < tolerance || std::fabs(v.z - 70) < tolerance);
+            }
+        }
+    }
+}
+
+TEST_F(room_drawing, BloodSpriteStandsUprightFacingTheCamera) {
+    ASSERT_TRUE(blood_texture.load(PITFLING_DATA_DIR "/textures/blood.png"));
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor3d(0.1, 0.2, 0.3);
+    glNormal3d(0.6, 0.8, 0);
+    blooddrop drop;
+    drop.p.x = 10;
+    drop.p.y = 20;
+    drop.p.z = 30;
+    drop.size = 0.5;
+
+    GLdouble before[16], after[16];
+    const auto drawn = gl_feedback::capture([&] {
+        glGetDoublev(GL_MODELVIEW_MATRIX, before);
+        draw_blood_sprite(drop);
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    });
+    // 16 units wide in the plane x = 10; the texture's u runs down and its v along +y.
+    const struct {
+        double s, t;
+        vec at;
+    } corners[4] = {
+        {0, 0, {10, 12, 38}}, {1, 0, {10, 12, 22}}, {1, 1, {10, 28, 22}}, {0, 1, {10, 28, 38}}};
+    const auto vertices = gl_feedback::vertices_of(drawn);
+    ASSERT_EQ(vertices.size(), 6u);
+    for (const auto& v : vertices) {
+        const auto corner = std::find_if(std::begin(corners), std::end(corners), [&](auto& c) {
+            return std::fabs(c.s - v.s) < 1e-6 && std::fabs(c.t - v.t) < 1e-6;
+        });
+        ASSERT_NE(corner, std::end(corners));
+        EXPECT_NEAR(v.x, corner->at.x, tolerance);
+        EXPECT_NEAR(v.y, corner->at.y, tolerance);
+        EXPECT_NEAR(v.z, corner->at.z, tolerance);
+        EXPECT_EQ(colour_of(v), (rgb{255, 255, 255}));
+    }
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), blood_texture.gl_name);
+    GLdouble normal[3];
+    glGetDoublev(GL_CURRENT_NORMAL, normal);
+    EXPECT_NEAR(normal[0], 0.6, 1e-6);
+    EXPECT_NEAR(normal[1], 0.8, 1e-6);
+}
+
+}  // namespace
