@@ -1,7 +1,34 @@
-// PLACEHOLDER interface: the pictures work replaces this file with the real mesh.
+// A polygon model read from a .bzw text file and drawn in OpenGL immediate mode: four lists filled
+// in file order (corner positions, normals, texture coordinates, faces), every face indexing the
+// whole lists. The reader lives in bzw_reader.cpp; drawing needs the GL context, reading does not.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One polygon: per corner an index into the mesh's vertices, and optionally into its normals and
+// texture coordinates. The normal and texture-coordinate lists may be shorter than the corners;
+// a corner past their end keeps the normal or coordinate of the corner before it.
+struct meshface {
+    std::vector<std::int32_t> vertex_indices;
+    std::vector<std::int32_t> normal_indices;
+    std::vector<std::int32_t> texcoord_indices;
+};
+
 class mesh {
 public:
-    void load(const char*) {}
-    void draw() const {}
+    // Appends the model in the file to the lists; a file that cannot be opened changes nothing.
+    // Lines the reader does not accept are reported on standard output.
+    void load(const char* path);
+
+    // Sends every face as a GL polygon: normals, texture coordinates (v flipped) and positions,
+    // nothing else; colour, texture and matrices are the caller's. A corner whose index lies
+    // outside its list is left out of its polygon.
+    void draw() const;
+
+    std::vector<std::array<float, 3>> vertices;   // x, y, z
+    std::vector<std::array<float, 3>> normals;    // used as they stand, not normalised
+    std::vector<std::array<float, 2>> texcoords;  // u, v as the file gives them
+    std::vector<meshface> faces;
 };
