@@ -4,8 +4,9 @@ The strokes of font_glyphs.py are swept by a round pen: the distance from each p
 grid to the nearest stroke, less half the pen's width, is a field whose zero line is the outline.
 Marching squares traces that line into closed loops, Douglas-Peucker keeps the corners and enough
 points on the curves, and the loops become TrueType contours of straight segments (outer loops
-clockwise, holes counter-clockwise), em 2048. The game draws each contour as a line loop, so
-straight segments are exactly what it shows.
+clockwise, holes counter-clockwise), em 2048: straight edges stay lines, gentle bends become
+short quadratic splines. The game draws each contour as a line loop and flattens each curve to
+three points, which is why the curves are kept short.
 
 Every text the game draws must fit in its 640-pixel window at the scale it is drawn
 (width = scale x sum of advances / 1100); the build checks that and stops if one does not.
@@ -26,6 +27,8 @@ EM = 2048
 SIDE = 95  # side bearing beyond the pen's edge, in font units
 GRID = 4.0  # font units between samples of the distance field
 TOLERANCE = 3.0  # how far a simplified outline may stray from the traced one
+MAX_CURVE_TURN_DEG = 40.0  # a gentler bend between two short edges is part of a curve
+MAX_CURVE_EDGE = 180.0  # font units; a longer edge is a straight part of the outline
 TEXT_UNIT = 1100.0  # font units in one text unit of the game
 WINDOW_PX = 640
 
@@ -208,6 +211,48 @@ def outline(strokes):
     return result
 
 
+def curve_flags(loop):
+    """Which corners of a traced loop are TrueType off-curve points.
+
+    Where the outline bends gently between short edges it is a curve: those corners become
+    quadratic control points, and TrueType's implied on-curve points fall midway between them, so
+    a run of them is a smooth quadratic spline. Sharp corners and the ends of long straight edges
+    stay on the outline. A curve that the game flattens to its start, middle and end then still
+    follows the round shape closely, because every curve spans only a few degrees of it.
+    """
+    p = np.asarray(loop, dtype=np.float64)
+    before = p - np.roll(p, 1, axis=0)
+    after = np.roll(p, -1, axis=0) - p
+    len_b = np.hypot(*before.T)
+    len_a = np.hypot(*after.T)
+    cos_turn = np.sum(before * after, axis=1) / np.maximum(len_b * len_a, 1e-9)
+    gentle = cos_turn > np.cos(np.radians(MAX_CURVE_TURN_DEG))
+    short = (len_b < MAX_CURVE_EDGE) & (len_a < MAX_CURVE_EDGE)
+    on_curve = ~(gentle & short)
+    if not on_curve.any():
+        on_curve[0] = True
+    return on_curve
+
+
+def draw_contour(pen, loop, on_curve):
+    """Feeds one loop to a TrueType pen as lines and quadratic splines, starting on the outline."""
+    start = int(np.argmax(on_curve))
+    pts = loop[start:] + loop[:start]
+    flags = list(on_curve[start:]) + list(on_curve[:start])
+    pen.moveTo(pts[0])
+    pending = []
+    for pt, on in zip(pts[1:] + [pts[0]], flags[1:] + [True]):
+        if not on:
+            pending.append(pt)
+            continue
+        if pending:
+            pen.qCurveTo(*pending, pt)
+            pending = []
+        elif pt != pts[0]:
+            pen.lineTo(pt)
+    pen.closePath()
+
+
 def build():
     shapes = glyphs()
     order = [".notdef"] + [UV2AGL[c] for c in range(32, 127)]
@@ -237,10 +282,7 @@ def build():
             shift = SIDE + half - min_x
             for contour in outline(strokes):
                 pts = [(x + int(round(shift)), y) for x, y in contour]
-                pen.moveTo(pts[0])
-                for p in pts[1:]:
-                    pen.lineTo(p)
-                pen.closePath()
+                draw_contour(pen, pts, curve_flags(pts))
             advance = int(round(max_x - min_x + 2 * (SIDE + half)))
             lsb = SIDE
         else:

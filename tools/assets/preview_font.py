@@ -7,6 +7,7 @@ Usage: preview_font.py OUT_SCREEN.png OUT_CHARSET.png. Depends on fontTools and 
 
 import sys
 
+from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw
 
@@ -15,10 +16,32 @@ from common import data_path
 TEXT_UNIT = 1100.0
 
 
+class loop_pen(BasePen):
+    """Flattens an outline as the game does: a line adds its end, a curve its middle and end."""
+
+    def __init__(self, glyphs):
+        super().__init__(glyphs)
+        self.loops = []
+
+    def _moveTo(self, pt):
+        self.loops.append([pt])
+
+    def _lineTo(self, pt):
+        self.loops[-1].append(pt)
+
+    def _qCurveToOne(self, control, pt):
+        start = self.loops[-1][-1]
+        mid = tuple(0.25 * s + 0.5 * c + 0.25 * e for s, c, e in zip(start, control, pt))
+        self.loops[-1].extend([mid, pt])
+
+    def _closePath(self):
+        pass
+
+
 def drawer(font):
     cmap = font.getBestCmap()
-    glyf = font["glyf"]
     hmtx = font["hmtx"]
+    glyph_set = font.getGlyphSet()
 
     def measure(text):
         return sum(hmtx[cmap[ord(c)]][0] for c in text) / TEXT_UNIT
@@ -27,15 +50,11 @@ def drawer(font):
         pen_x = 0.0
         for c in text:
             name = cmap[ord(c)]
-            g = glyf[name]
-            if g.numberOfContours > 0:
-                coords, ends, _ = g.getCoordinates(glyf)
-                start = 0
-                for end in ends:
-                    pts = [(x + scale * (pen_x + px / TEXT_UNIT), y - scale * py / TEXT_UNIT)
-                           for px, py in coords[start:end + 1]]
-                    d.line(pts + [pts[0]], fill=colour, width=1)
-                    start = end + 1
+            pen = loop_pen(glyph_set)
+            glyph_set[name].draw(pen)
+            for loop in pen.loops:
+                pts = [(x + scale * (pen_x + px / TEXT_UNIT), y - scale * py / TEXT_UNIT) for px, py in loop]
+                d.line(pts + [pts[0]], fill=colour, width=1)
             pen_x += hmtx[name][0] / TEXT_UNIT
 
     return measure, draw
