@@ -67,6 +67,8 @@ protected:
         gl_test::SetUp();
         scenes::reset_game_state();
     }
+    // The flood and the generator go back as they were for the tests that follow.
+    void TearDown() override { scenes::reset_game_state(); }
 
     std::vector<spike> draw_field() {
         return spikes_of(gl_feedback::capture([&] { room.draw_spike_field(); }));

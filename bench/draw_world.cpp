@@ -1,0 +1,92 @@
+// The cost of drawing the world on a real OpenGL context (SDL's offscreen driver, Mesa's
+// software renderer): the spike field alone, the room alone, one person, and the world's whole
+// frame with 21 people waiting and 1 to 1000 bodies in flight. Every run ends with glFinish, so
+// the figures include the rasterising, with the game's camera and lit, depth-tested state.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include "gfx/camera.h"
+#include "gl_window.h"
+#include "shell/services.h"
+#include "world/person.h"
+#include "world/scenes.h"
+#include "world/world.h"
+
+namespace {
+
+// The frame loop's fixed state and its camera, as at the start of every frame.
+bool game_view() {
+    if (!open_gl_window()) return false;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    set_camera(30, 0, 100, 640, 480, 0, -0.7, 3.141592653589793, 1, 100000);
+    return true;
+}
+
+void spike_field(benchmark::State& state) {
+    scenes::reset_game_state();
+    if (!game_view()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    world room;
+    for (auto _ : state) {
+        room.draw_spike_field();
+        glFinish();
+    }
+}
+BENCHMARK(spike_field)->Unit(benchmark::kMillisecond);
+
+void room_walls(benchmark::State& state) {
+    scenes::reset_game_state();
+    if (!game_view()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    world room;
+    for (auto _ : state) {
+        room.draw_room();
+        glFinish();
+    }
+}
+BENCHMARK(room_walls)->Unit(benchmark::kMicrosecond);
+
+void one_person(benchmark::State& state) {
+    scenes::reset_game_state();
+    if (!game_view()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto body = scenes::person_at(-40, 0, 40);
+    for (auto _ : state) {
+        body->draw();
+        glFinish();
+    }
+}
+BENCHMARK(one_person)->Unit(benchmark::kMicrosecond);
+
+// The world's whole frame, drawing included; the bodies fall onto the spikes and lie there as
+// the frames go on, so later frames weigh a settled crowd.
+void world_frame_drawn(benchmark::State& state) {
+    scenes::reset_game_state();
+    if (!game_view()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    world room;
+    scenes::crowd_in_flight(room, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        room.update_and_draw();
+        glFinish();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(world_frame_drawn)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
