@@ -136,7 +136,10 @@ void world::stain(double x, double y, int reach, int limit, double amount) {
 }
 
 void world::update_blood_drops(bool drawing) {
-    for (std::size_t j = 0; j < blood_drops.size();) {
+    // One pass in creation order; spent drops are dropped as the pass goes and the survivors close
+    // ranks behind them, so a frame in which thousands of drops expire stays one linear pass.
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < blood_drops.size(); ++j) {
         blooddrop& drop = *blood_drops[j];
         point& q = drop.p;
         q.integrate();
@@ -154,10 +157,10 @@ void world::update_blood_drops(bool drawing) {
         if (q.z < spike_top_z && q.prev_z > spike_top_z) {
             stain(q.x, q.y, drop_stain_reach, drop_stain_limit, drop_stain_amount);
         }
-        if (drop.age > drop_lifetime) {
-            blood_drops.erase(blood_drops.begin() + static_cast<std::ptrdiff_t>(j));
-        } else {
-            ++j;
+        if (drop.age <= drop_lifetime) {
+            if (kept != j) blood_drops[kept] = std::move(blood_drops[j]);
+            ++kept;
         }
     }
+    blood_drops.resize(kept);
 }

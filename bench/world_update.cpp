@@ -1,0 +1,106 @@
+// The cost of the world's rules without drawing: one frame of world::step with 21 people waiting
+// and 1 to 1000 bodies in flight, the same frame with a pellet crossing the room on every frame,
+// and the blood-drop pass alone with 100 to 10000 drops. Bodies are thrown anew every 100
+// frames, so the figures weigh flight, landing on the spikes and lying there alike.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "shell/services.h"
+#include "world/blooddrop.h"
+#include "world/scenes.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int frames_per_throw = 100;
+
+// A fresh world: 21 waiting, count bodies thrown over the floor.
+std::unique_ptr<world> thrown_crowd(int count) {
+    scenes::reset_game_state(7);
+    auto room = std::make_unique<world>();
+    scenes::crowd_in_flight(*room, count);
+    return room;
+}
+
+void run_frames(benchmark::State& state, bool volleys) {
+    const int count = static_cast<int>(state.range(0));
+    auto room = thrown_crowd(count);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == frames_per_throw) {
+            state.PauseTiming();
+            room = thrown_crowd(count);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        if (volleys) {
+            // A pellet from the gun across the middle of the room, swept a little every frame.
+            shot_ray = scenes::pellet_through({-60.0, -40.0 + 0.8 * frame, 30.0});
+        }
+        room->step();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(state.range(0));
+    scenes::reset_game_state();
+}
+
+void world_step(benchmark::State& state) {
+    run_frames(state, false);
+}
+BENCHMARK(world_step)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+void world_step_with_pellets(benchmark::State& state) {
+    run_frames(state, true);
+}
+BENCHMARK(world_step_with_pellets)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+// Drops spilled high over the middle of the room; every drop lives 101 frames, so the pass is
+// refilled before they expire.
+void blood_drop_pass(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    scenes::reset_game_state(7);
+    world room;
+    room.bodies.clear();
+    room.queue.clear();
+    point source;
+    source.z = source.prev_z = 80.0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 100 == 0) {
+            state.PauseTiming();
+            blood_drops.clear();
+            for (int i = 0; i < count; ++i) {
+                source.x = source.prev_x = -90.0 + (i * 7) % 180;
+                spawn_blood_drop(source);
+            }
+            state.ResumeTiming();
+        }
+        room.step();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(state.range(0));
+    scenes::reset_game_state();
+}
+BENCHMARK(blood_drop_pass)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
