@@ -15,6 +15,8 @@ constexpr int device_rate_hz = 44100;
 // Output sample sizes the scaler can make: at most 28 bits of libmad's fraction are meaningful.
 constexpr int fewest_bits = 8;
 constexpr int most_bits = 24;
+// Resampled samples go to the buffer in blocks of about this size.
+constexpr size_t staged_bytes = 16384;
 
 int clamp_bits(int bits) {
     return bits < fewest_bits ? fewest_bits : (bits > most_bits ? most_bits : bits);
@@ -44,6 +46,8 @@ void decodermp3::decode() {
     flush_other_rate();
     input.clear();
     input.shrink_to_fit();
+    staged.clear();
+    staged.shrink_to_fit();
     source.assign(nullptr, 0);
 }
 
@@ -76,6 +80,7 @@ enum mad_flow decodermp3::mp3_output(void* data, const struct mad_header*, struc
             if (stereo_source) value = scale_sample(pcm->samples[1][i], self->bits);
             if (self->channels == 2) self->append_sample(value);
         }
+        self->append_staged();
         return MAD_FLOW_CONTINUE;
     }
 
@@ -96,11 +101,14 @@ enum mad_flow decodermp3::mp3_error(void*, struct mad_stream*, struct mad_frame*
 
 void decodermp3::append_sample(int value) {
     // The low bits / 8 bytes of the value, little-endian.
-    unsigned char bytes[4];
     const int count = clamp_bits(bits) / 8;
     const unsigned v = static_cast<unsigned>(value);
-    for (int k = 0; k < count; ++k) bytes[k] = static_cast<unsigned char>(v >> (8 * k));
-    buffer.append(bytes, count);
+    for (int k = 0; k < count; ++k) staged.push_back(static_cast<unsigned char>(v >> (8 * k)));
+}
+
+void decodermp3::append_staged() {
+    buffer.append(staged.data(), static_cast<int>(staged.size()));
+    staged.clear();
 }
 
 void decodermp3::flush_other_rate() {
@@ -118,7 +126,9 @@ void decodermp3::flush_other_rate() {
                 if (fixed < -2147483648.0) fixed = -2147483648.0;
                 append_sample(scale_sample(static_cast<mad_fixed_t>(fixed), bits));
             }
+            if (staged.size() >= staged_bytes) append_staged();
         }
+        append_staged();
     }
     other_rate_frames.clear();
     other_rate_hz = 0;

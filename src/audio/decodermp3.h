@@ -28,7 +28,9 @@ public:
     int input_calls = 0;
 
 private:
+    // Samples are staged and added to the buffer a decoded frame at a time.
     void append_sample(int value);
+    void append_staged();
     void flush_other_rate();
 
     mad_decoder mad;
@@ -38,6 +40,7 @@ private:
     // changes or it ends, and then resampled into buffer.
     std::vector<float> other_rate_frames;
     int other_rate_hz = 0;
+    std::vector<unsigned char> staged;
 };
 
 // Rounds, clips and quantises a libmad sample (28 fractional bits) to a signed integer of the
