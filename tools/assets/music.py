@@ -8,8 +8,9 @@ Layer III at 112 kbit/s with an ID3v2 tag and no LAME info frame.
 The game's decoder keeps every decoded sample, including the encoder's start-up delay (576
 samples) and the decoder's overlap (529 samples), so the file is laid out for that: the loop is a
 whole number of 1152-sample frames, the audio handed to lame starts 1105 samples into the loop,
-and the few silent milliseconds that the codec puts at the loop point fall just before the
-downbeat, faded on both sides so that nothing clicks.
+and the audio stops early enough for lame's flush to end on the loop's last frame. The 39 ms of
+silence that the codec thus puts at the loop point fall just before the downbeat, faded on both
+sides so that nothing clicks.
 Depends on common.py, numpy, scipy and the lame program.
 """
 
@@ -28,6 +29,9 @@ BEATS_PER_BAR = 3
 BARS = 48
 LOOP_SAMPLES = int(round(BARS * BEATS_PER_BAR * BEAT_S * RATE_HZ))  # 2205 frames of 1152
 CODEC_DELAY = 576 + 529  # samples the encoder and decoder put ahead of the audio
+# lame closes the stream with at least this much beyond the audio it was given (its delay and
+# one frame of flush), so feeding it this much less than the loop gives exactly the loop's frames
+ENCODER_OVERHEAD = 576 + 1152
 DOWNBEAT_AT = 2048  # where bar 1 starts in the decoded loop
 TARGET_LUFS = -16.0
 
@@ -320,7 +324,7 @@ def main():
     if peak > 0.89:  # keep a decibel of headroom for the codec
         mix = np.tanh(mix / 0.89) * 0.89
     loop = np.roll(mix, DOWNBEAT_AT, axis=1)
-    feed = loop[:, CODEC_DELAY:].copy()
+    feed = loop[:, CODEC_DELAY:LOOP_SAMPLES - (ENCODER_OVERHEAD - CODEC_DELAY)].copy()
     fade_in, fade_out = 300, 441
     feed[:, :fade_in] *= 0.5 - 0.5 * np.cos(np.linspace(0, np.pi, fade_in))
     feed[:, -fade_out:] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, fade_out))
