@@ -1,0 +1,154 @@
+// The HUD and the end screen, drawn in window pixels over the finished scene. Depends on GL, the
+// frame state, the pull and crosshair textures and hud_font (services), format_text, and the
+// world's score and longest juggle.
+#include "shell/hud.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "gfx/font.h"
+#include "gfx/texture.h"
+#include "shell/frame.h"
+#include "shell/services.h"
+#include "world/popup.h"
+
+std::int32_t shown_score = 0;  // written only by draw_hud
+
+namespace {
+// The lever handle: a 64-pixel square 20 pixels right of the lever offset, above the track.
+constexpr double handle_margin = 20.0;
+constexpr double handle_size = 64.0;
+constexpr double handle_top = 380.0;
+// The track the handle slides along.
+constexpr double track_left = 25.0, track_right = 615.0, track_y = 400.0;
+constexpr float track_width_px = 3.0f;
+// Everything after the handle lies one unit behind it, and the crosshair two more: with the
+// window projection's depth range of 20 that is window depth 0.5 for the handle, 0.55 for the
+// track and the texts, 0.65 for the crosshair, all nearer than the scene.
+constexpr double behind_handle = -1.0;
+constexpr double behind_track = -2.0;
+// The crosshair: 32 pixels across, a full turn every 100 frames.
+constexpr double crosshair_half = 16.0;
+constexpr double crosshair_spin_degrees = 3.6;
+// The score climbs this many points a frame.
+constexpr std::int32_t score_climb = 25;
+constexpr double score_x = 320.0, score_y = 50.0;
+constexpr double clock_x = 20.0, clock_y = 50.0;
+constexpr double hud_text_scale = 20.0;
+// Above a minute the clock is white, down to 11 seconds yellow, from 10 red.
+constexpr int clock_white_above_s = 60;
+constexpr int clock_yellow_above_s = 10;
+
+constexpr double centre_x = 320.0;  // the middle of the 640-pixel window
+
+void white() {
+    glColor3ub(255, 255, 255);
+}
+
+void draw_lever_handle(double lever_offset) {
+    const double left = lever_offset + handle_margin;
+    const double right = left + handle_size;
+    const double bottom = handle_top + handle_size;
+    white();
+    glEnable(GL_TEXTURE_2D);
+    pull_texture.bind();
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 0);
+    glVertex2d(left, handle_top);
+    glTexCoord2d(1, 0);
+    glVertex2d(right, handle_top);
+    glTexCoord2d(1, 1);
+    glVertex2d(right, bottom);
+    glTexCoord2d(0, 1);
+    glVertex2d(left, bottom);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void draw_track() {
+    glColor3ub(155, 155, 155);
+    glLineWidth(track_width_px);
+    glTranslated(0.0, 0.0, behind_handle);  // stays for the rest of the HUD
+    glBegin(GL_LINES);
+    glVertex2d(track_left, track_y);
+    glVertex2d(track_right, track_y);
+    glEnd();
+}
+
+void draw_crosshair(frame_state& state) {
+    glPushMatrix();
+    glTranslated(state.mouse_x, state.mouse_y, 0.0);
+    state.crosshair_angle += crosshair_spin_degrees;
+    glRotated(state.crosshair_angle, 0.0, 0.0, 1.0);
+    glTranslated(0.0, 0.0, behind_track);
+    crosshair_texture.bind();
+    white();
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 0);
+    glVertex2d(-crosshair_half, -crosshair_half);
+    glTexCoord2d(1, 0);
+    glVertex2d(crosshair_half, -crosshair_half);
+    glTexCoord2d(1, 1);
+    glVertex2d(crosshair_half, crosshair_half);
+    glTexCoord2d(0, 1);
+    glVertex2d(-crosshair_half, crosshair_half);
+    glEnd();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void climb_shown_score() {
+    // Written so that a score near the top of the 32-bit range cannot overflow the climb.
+    if (shown_score < score) {
+        shown_score = score - shown_score <= score_climb ? score : shown_score + score_climb;
+    }
+    if (shown_score > score) shown_score = score;
+}
+
+void draw_clock(int seconds_left) {
+    glPushMatrix();
+    glTranslated(clock_x, clock_y, 0.0);
+    glLineWidth(1.0f);
+    if (seconds_left > clock_white_above_s) {
+        glColor3ub(255, 255, 255);
+    } else if (seconds_left > clock_yellow_above_s) {
+        glColor3ub(255, 255, 0);
+    } else {
+        glColor3ub(255, 0, 0);
+    }
+    glScaled(hud_text_scale, -hud_text_scale, hud_text_scale);
+    hud_font.draw(format_text("%01i:%02i", seconds_left / 60, seconds_left % 60));
+    glPopMatrix();
+}
+}  // namespace
+
+void draw_centred_text(const char* text, double x, double y, double scale) {
+    glPushMatrix();
+    glTranslated(x, y, 0.0);
+    glLineWidth(1.0f);
+    white();
+    // The font's y points up and the window's down: the flip stands the letters upright.
+    glScaled(scale, -scale, scale);
+    const double width = hud_font.measure(text);
+    glTranslated(-width / 2.0, 0.0, 0.0);
+    hud_font.draw(text);
+    glPopMatrix();
+}
+
+void draw_hud(frame_state& state) {
+    draw_lever_handle(state.lever_offset);
+    draw_track();
+    draw_crosshair(state);
+    climb_shown_score();
+    draw_centred_text(format_text("%i", shown_score), score_x, score_y, hud_text_scale);
+    draw_clock(state.seconds_left);
+}
+
+void draw_end_screen() {
+    constexpr double closing_scale = 10.0;
+    draw_centred_text("Great work, son!", centre_x, 50.0, hud_text_scale);
+    draw_centred_text(format_text("SCORE: %i", score), centre_x, 200.0, hud_text_scale);
+    draw_centred_text(format_text("MAX JUGGLE: %i", max_juggle), centre_x, 280.0, hud_text_scale);
+    draw_centred_text("Looks like someone needs a Promotion", centre_x, 370.0, closing_scale);
+}
