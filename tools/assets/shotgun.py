@@ -34,7 +34,7 @@ MARGIN_PX = 2.0  # keep away from region edges so mipmaps do not bleed wood into
 # Where the gun sits: its cross-section is drawn large (a view model reads better chunky than
 # true to scale), lifted above the shot's line and moved right, so that it runs in from the
 # bottom right corner toward the middle of the view, the barrel parallel to the aim.
-CROSS_SCALE = 1.35
+CROSS_SCALE = 1.7
 LIFT = 0.14
 SIDE_SHIFT = 0.42
 FORWARD = 0.85  # little of the gun behind the pivot, so that aiming low does not lift the stock
@@ -202,9 +202,9 @@ def texture(seed=1301):
     streak = np.repeat(rng.uniform(0.85, 1.15, (TEX_SIZE, 1)), TEX_SIZE, axis=1)
     streak = np.asarray(Image.fromarray((streak * 100).astype(np.uint8)).filter(ImageFilter.BoxBlur(1))) / 100.0
     fine = tileable_noise(rng, TEX_SIZE, 0.5, 8)
-    steel = np.stack([62 + 0 * xx, 70 + 0 * xx, 86 + 0 * xx], axis=2) * (streak * (0.92 + 0.16 * fine))[..., None]
-    fill("barrel", steel * 1.25)
-    recv = steel * 1.05
+    steel = np.stack([96 + 0 * xx, 104 + 0 * xx, 120 + 0 * xx], axis=2) * (streak * (0.92 + 0.16 * fine))[..., None]
+    fill("barrel", steel * 1.3)
+    recv = steel * 1.1
     # engraved scrollwork on the receiver: thin bright curls
     l, t, r, b = REGIONS["receiver"]
     scroll = Image.new("L", (r - l, b - t), 0)
