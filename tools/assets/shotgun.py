@@ -182,9 +182,9 @@ def build():
     m.box(-0.17, -0.14, -0.020, 0.03, -0.008, 0.008, "dark")
     # stock: wrist drops into a pistol-grip swell, then widens to the butt
     m.prism([(-0.34, rounded_rect(0.04, 0.25, 0.052, 0.02)), (-0.52, rounded_rect(-0.02, 0.22, 0.048, 0.02)),
-             (-0.80, rounded_rect(-0.08, 0.22, 0.058, 0.025)), (-1.18, rounded_rect(-0.15, 0.24, 0.068, 0.03))],
+             (-0.76, rounded_rect(-0.08, 0.22, 0.058, 0.025)), (-1.02, rounded_rect(-0.13, 0.235, 0.066, 0.03))],
             "stock", smooth=False, caps=(False, False))
-    m.prism([(-1.18, rounded_rect(-0.15, 0.24, 0.068, 0.03)), (-1.24, rounded_rect(-0.155, 0.245, 0.070, 0.03))],
+    m.prism([(-1.02, rounded_rect(-0.13, 0.235, 0.066, 0.03)), (-1.06, rounded_rect(-0.135, 0.24, 0.068, 0.03))],
             "rubber", smooth=False, cap_region="rubber")
     return m
 
@@ -233,7 +233,7 @@ def texture(seed=1301):
         pump_wood[t:b, gx:gx + 3] *= 0.45
         pump_wood[t:b, gx + 3] *= 1.25
     fill("pump", pump_wood)
-    rubber = np.full((TEX_SIZE, TEX_SIZE, 3), 34.0) * (0.8 + 0.4 * fine)[..., None]
+    rubber = np.array([78.0, 48.0, 34.0]) * (0.8 + 0.4 * fine)[..., None]  # a worn leather pad
     fill("rubber", rubber)
     l, t, r, b = REGIONS["bore"]
     ring = np.hypot(xx - (l + r) / 2 + 0.5, yy - (t + b) / 2 + 0.5) / ((r - l) / 2)
