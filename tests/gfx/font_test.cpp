@@ -230,9 +230,6 @@ class FontFile : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_EQ(init_font_library(), 0);
-        if (GetParam() == game_font_path && !std::ifstream(game_font_path)) {
-            GTEST_SKIP() << "the game's font is not there yet";
-        }
         ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam();
     }
     font f;

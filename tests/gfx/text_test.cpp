@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "gfx/font.h"
@@ -36,9 +35,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
         ASSERT_EQ(init_font_library(), 0);
-        if (GetParam() == game_font_path && !std::ifstream(game_font_path)) {
-            GTEST_SKIP() << "the game's font is not there yet";
-        }
         ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam();
         set_text_space();
     }

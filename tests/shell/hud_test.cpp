@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,8 @@ constexpr colour white = {1, 1, 1};
 constexpr colour yellow = {1, 1, 0};
 constexpr colour red = {1, 0, 0};
 
-// The game's font, or Debian's DejaVu where the game's is missing; what is expected is worked
-// out from the glyphs of whichever font is loaded.
-std::string hud_font_path() {
-    const std::string game_font = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
-    if (std::ifstream(game_font)) return game_font;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+// The game's own font; what is expected is worked out from its glyphs.
+const std::string hud_font_path = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
 
 // What the frame loop sets up before the on-screen layer: window pixels with y downward.
 void set_window_projection() {
@@ -114,7 +108,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
         ASSERT_EQ(init_font_library(), 0);
-        static const int loaded = hud_font.load(hud_font_path().c_str());
+        static const int loaded = hud_font.load(hud_font_path.c_str());
         ASSERT_EQ(loaded, 0);
         set_window_projection();
         score = 0;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,11 +126,7 @@ TEST(IntroRules, TheScrollCoversAnEighthOfTheWayToTwentyFivePixelsALine) {
 }
 
 // ---- the picture -----------------------------------------------------------------------------
-std::string font_path() {
-    const std::string game_font = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
-    if (std::ifstream(game_font)) return game_font;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+const std::string font_path = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
 
 bool inside_window(double x, double y) {
     return x > 0 && x < 640 && y > 0 && y < 480;
@@ -176,7 +171,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
         ASSERT_EQ(init_font_library(), 0);
-        static const int loaded = hud_font.load(font_path().c_str());
+        static const int loaded = hud_font.load(font_path.c_str());
         ASSERT_EQ(loaded, 0);
         glEnable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
