@@ -1,7 +1,9 @@
 // Helpers of the audio tests: scratch files in a temporary folder, WAV files written from sample
-// values, and environment switches for the audio driver. Depends on GoogleTest and the C library.
+// values, switching the audio driver, and running the mixer's callback on a buffer. Depends on
+// GoogleTest, SDL and the mixer.
 #pragma once
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "audio/mixer.h"
 
 namespace audio_test {
 
@@ -134,14 +138,6 @@ private:
     std::string old_value;
     bool had_value = false;
 };
-
-}  // namespace audio_test
-
-#include <SDL/SDL.h>
-
-#include "audio/mixer.h"
-
-namespace audio_test {
 
 // Each test that makes a mixer chooses its audio driver; SDL reads the choice when its audio
 // part starts, so every such test starts and ends with that part shut down.
