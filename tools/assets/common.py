@@ -137,7 +137,3 @@ def write_wav(signal, *parts):
         w.setframerate(RATE_HZ)
         w.writeframes(pcm.tobytes())
     return path
-
-
-def seconds(n):
-    return np.arange(int(n * RATE_HZ)) / RATE_HZ

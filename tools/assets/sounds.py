@@ -11,7 +11,7 @@ Depends on common.py, numpy and scipy.
 import numpy as np
 from scipy import signal as sig
 
-from common import RATE_HZ, fade_ends, normalise_peak, seconds, write_wav
+from common import RATE_HZ, fade_ends, normalise_peak, write_wav
 
 NYQUIST = RATE_HZ / 2.0
 
@@ -143,7 +143,7 @@ def grunt(rng, dur_s, f0_from, f0_to, vowel_from, vowel_to, breath=0.15, creak_f
 
 
 def oofs():
-    specs = [  # seed, duration, pitch from/to, vowel glide, extras
+    recipes = [  # seed, duration, pitch from/to, vowel glide, extras
         (501, dict(dur_s=0.30, f0_from=175, f0_to=112, vowel_from="uh", vowel_to="oo",
                    tail="f", tail_s=0.14)),
         (502, dict(dur_s=0.42, f0_from=150, f0_to=82, vowel_from="uh", vowel_to="er",
@@ -155,9 +155,9 @@ def oofs():
         (505, dict(dur_s=0.26, f0_from=135, f0_to=88, vowel_from="mm", vowel_to="uh",
                    tail="f", tail_s=0.10, creak_from=0.6)),
     ]
-    for i, (seed, spec) in enumerate(specs, start=1):
+    for i, (seed, recipe) in enumerate(recipes, start=1):
         rng = np.random.default_rng(seed)
-        out = grunt(rng, **spec)
+        out = grunt(rng, **recipe)
         out = room(out, rng, 0.4, 0.08, 3000, 0.12)
         out = np.concatenate([out, np.zeros(int(0.05 * RATE_HZ))])
         write_wav(normalise_peak(fade_ends(highpass(out, 70))), "sounds", f"oof{i}.wav")
@@ -203,15 +203,15 @@ def blast(seed, boom_from, boom_to, boom_decay_s, noise_hz, body_decay_s, room_d
 
 
 def shoots():
-    specs = [  # seed, boom from/to Hz, boom decay, noise colour, body decay, room decay, rack
+    recipes = [  # seed, boom from/to Hz, boom decay, noise colour, body decay, room decay, rack
         (601, 110, 45, 0.12, 4200, 0.05, 0.20, False),
         (602, 95, 38, 0.16, 3000, 0.06, 0.26, True),
         (603, 130, 55, 0.09, 5500, 0.035, 0.16, False),
         (604, 85, 34, 0.18, 2400, 0.07, 0.30, False),
         (605, 120, 48, 0.13, 3600, 0.05, 0.22, True),
     ]
-    for i, spec in enumerate(specs, start=1):
-        out = blast(*spec)
+    for i, recipe in enumerate(recipes, start=1):
+        out = blast(*recipe)
         write_wav(normalise_peak(fade_ends(out, 0.001, 0.06)), "sounds", f"shoot{i}.wav")
 
 
@@ -256,10 +256,10 @@ def hit(seed, thud_hz, squelch_lo, squelch_hi, grains, drips):
 
 
 def hits():
-    specs = [(701, 95, 350, 1300, 9, 2), (702, 70, 250, 900, 12, 1),
+    recipes = [(701, 95, 350, 1300, 9, 2), (702, 70, 250, 900, 12, 1),
              (703, 120, 500, 1800, 7, 3), (704, 82, 300, 1100, 15, 0)]
-    for i, spec in enumerate(specs, start=1):
-        write_wav(normalise_peak(fade_ends(hit(*spec), 0.001)), "sounds", f"hit{i}.wav")
+    for i, recipe in enumerate(recipes, start=1):
+        write_wav(normalise_peak(fade_ends(hit(*recipe), 0.001)), "sounds", f"hit{i}.wav")
 
 
 # ---------------------------------------------------------------- spike stabs
@@ -289,10 +289,10 @@ def stab(seed, tear_from, tear_to, crunch, squish_lo, squish_hi, length_s):
 
 
 def spikes():
-    specs = [(801, 2600, 700, 6, 250, 800, 0.45), (802, 3400, 900, 10, 350, 1100, 0.5),
+    recipes = [(801, 2600, 700, 6, 250, 800, 0.45), (802, 3400, 900, 10, 350, 1100, 0.5),
              (803, 2000, 500, 4, 200, 650, 0.55)]
-    for i, spec in enumerate(specs, start=1):
-        write_wav(normalise_peak(fade_ends(stab(*spec), 0.001)), "sounds", f"spike{i}.wav")
+    for i, recipe in enumerate(recipes, start=1):
+        write_wav(normalise_peak(fade_ends(stab(*recipe), 0.001)), "sounds", f"spike{i}.wav")
 
 
 if __name__ == "__main__":
