@@ -381,10 +381,15 @@ TEST_F(textures, an_empty_texture_changes_no_gl_state) {
 }
 
 // The game's textures are process-wide objects destroyed at exit, after SDL and the GL context
-// are gone; freeing the kept copy then must be harmless. Run in a child process that really exits.
+// are gone. This runs that exit order for real in a child process: SDL quits, then the destructor
+// frees the kept copy; the child must exit with 0 (in the sanitizer build: with no memory error).
+// The child starts with leak checking off, as SDL and the GL driver leave blocks behind at quit.
 TEST(texture_lifetime, kept_copy_is_freed_safely_after_sdl_quit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = write_file("late.png", make_picture(8, 8, png_kind::rgba).png);
+    const char* outer = std::getenv("ASAN_OPTIONS");
+    const std::string saved = outer ? outer : "";
+    setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     EXPECT_EXIT(
         {
             static texture late;
@@ -393,6 +398,11 @@ TEST(texture_lifetime, kept_copy_is_freed_safely_after_sdl_quit) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    if (outer) {
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
 }
 
 }  // namespace
