@@ -41,7 +41,8 @@ void mesh::draw() const {
             // draws a made-up point nor hands a made-up normal or coordinate to the next corner.
             if (!position || (has_normal && !normal) || (has_texcoord && !texcoord)) continue;
             if (normal) glNormal3fv(normal->data());
-            // The files count v from the bottom of the picture, GL from the top of the rows.
+            // A model's v runs up from the picture's bottom edge; the texture's first row, t = 0,
+            // is the picture's top.
             if (texcoord) glTexCoord2f((*texcoord)[0], 1.0f - (*texcoord)[1]);
             glVertex3fv(position->data());
         }
