@@ -98,9 +98,11 @@ TEST_F(world_blood, under_water_a_point_floats_instead_of_landing_on_a_spike) {
     EXPECT_FALSE(foot.pinned);
     EXPECT_FALSE(body.struck);
     EXPECT_EQ(total_blood(room), 0.0);
-    // The water lifts: every point is pushed up 0.32 after its step, against 0.31 of gravity.
+    // The water lifts: every point is pushed up 0.32 after its step, against 0.31 of gravity
+    // (and 0.01 toward the camera: after some hundreds of frames the body drifts out past x = 20).
     const double z = foot.z;
-    for (int i = 0; i < 200; ++i) room.step();
+    for (int i = 0; i < 50; ++i) room.step();
+    ASSERT_EQ(room.bodies.back().get(), &body);
     EXPECT_GT(foot.z, z);
 }
 
