@@ -20,8 +20,8 @@ public:
     world(const world&) = delete;
     world& operator=(const world&) = delete;
 
-    // Blood on the floor: cell (cx, cy) has index cx + 200 cy; 1 reddens a spike's tip, 2 all of
-    // it.
+    // Blood on the floor: cell (cx, cy) has index cx + 200 cy; 1 reddens a spike's tip, 2 the
+    // whole spike.
     std::vector<double> blood_map;
     std::deque<person*> queue;                   // waiting people, front first; all in bodies
     std::deque<std::unique_ptr<person>> bodies;  // every person, oldest first; owns them
@@ -42,11 +42,16 @@ public:
     void draw_spike_field();  // the spikes: drawn, sunk by the flood and washed (room_draw.cpp)
 
 private:
-    void add_newcomer(double y);   // a new person at rest at (-115, y, 63), at the back of the line
-    void line_up();                // the front to the pad, everyone else to their place in line
-    void run_frame(bool drawing);  // the frame after the room and the spikes
-    void forget(
-        const person& leaving);    // takes a person that is about to be destroyed off the line
-    void check_points(person& p);  // the flood and the spikes against every point of p
+    // A new person at rest at (-115, y, 63), at the back of the line.
+    void add_newcomer(double y);
+    // The front person to the pad, everyone else to their place in line.
+    void line_up();
+    // The frame after the room and the spikes: people, queue timer, blood drops, popups.
+    void run_frame(bool drawing);
+    // Takes a person that is about to be destroyed off the line.
+    void forget(const person& leaving);
+    // The flood and the spikes against every point of p, after its step.
+    void check_points(person& p);
+    // The drops fly, stain the floor where they land, are drawn and retire.
     void update_blood_drops(bool drawing);
 };
