@@ -8,10 +8,41 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr int device_rate_hz = 44100;
 constexpr int device_channels = 2;
+constexpr int device_frame_bytes = 4;
+constexpr size_t riff_header_bytes = 12;  // "RIFF", the length, "WAVE"
+constexpr size_t chunk_header_bytes = 8;  // the chunk's name and length
+
+uint32_t read_le32(const unsigned char* at) {
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+void write_le32(unsigned char* at, uint32_t value) {
+    for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(value >> (8 * k));
+}
+
+// A damaged or cut-off file can claim chunks far longer than the file, and SDL allocates what a
+// chunk claims before it finds out. Each claimed length is cut to the bytes that are really there.
+void fit_chunks_to_file(std::vector<unsigned char>& file) {
+    const size_t size = file.size();
+    if (size < riff_header_bytes) return;
+    if (read_le32(&file[4]) > size - 8) write_le32(&file[4], static_cast<uint32_t>(size - 8));
+    size_t at = riff_header_bytes;
+    while (at + chunk_header_bytes <= size) {
+        const size_t room = size - at - chunk_header_bytes;
+        size_t length = read_le32(&file[at + 4]);
+        if (length > room) {
+            length = room;
+            write_le32(&file[at + 4], static_cast<uint32_t>(length));
+        }
+        at += chunk_header_bytes + length + (length & 1);  // chunks are padded to even lengths
+    }
+}
 }  // namespace
 
 void decoderwav::decode() {
@@ -20,7 +51,9 @@ void decoderwav::decode() {
     const unsigned char* bytes = source.take(count, nullptr);
     if (!bytes || count <= 0) return;
 
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, count);
+    std::vector<unsigned char> file(bytes, bytes + count);
+    fit_chunks_to_file(file);
+    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!stream) return;
     SDL_AudioSpec wav_spec;
     Uint8* wav_data = nullptr;
@@ -57,6 +90,7 @@ void decoderwav::decode() {
     if (block) {
         int converted = conversion.len_cvt;
         if (converted > block_bytes) converted = static_cast<int>(block_bytes);
+        converted -= converted % device_frame_bytes;  // whole frames only
         if (converted > 0) buffer.append(block, converted);
         std::free(block);
     }

@@ -93,13 +93,15 @@ std::vector<float> resample_stereo(const std::vector<float>& frames, int from_hz
         const int phase = static_cast<int>(position % up);
         const float* row = &bank.taps[static_cast<size_t>(phase) * width];
         const int64_t first = whole - bank.half_width + 1;
+        // Only the taps that fall on the stream; outside it is silence.
+        const int k_begin = first < 0 ? static_cast<int>(-first) : 0;
+        const int k_end = first + width > in_count ? static_cast<int>(in_count - first) : width;
+        const float* in = frames.data() + 2 * (first + k_begin);
         double left = 0.0;
         double right = 0.0;
-        for (int k = 0; k < width; ++k) {
-            const int64_t i = first + k;
-            if (i < 0 || i >= in_count) continue;  // silence outside the stream
-            left += row[k] * frames[static_cast<size_t>(i) * 2];
-            right += row[k] * frames[static_cast<size_t>(i) * 2 + 1];
+        for (int k = k_begin; k < k_end; ++k, in += 2) {
+            left += row[k] * in[0];
+            right += row[k] * in[1];
         }
         out[static_cast<size_t>(j) * 2] = static_cast<float>(left);
         out[static_cast<size_t>(j) * 2 + 1] = static_cast<float>(right);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <SDL/SDL.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,15 +21,29 @@ namespace audio_test {
 
 using bytes = std::vector<unsigned char>;
 
-// A path in a folder of this test program's own, made on first use.
-inline std::string scratch_path(const std::string& name) {
+inline std::string& scratch_folder() {
     static std::string folder;
+    return folder;
+}
+
+inline int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+    return std::remove(path);
+}
+
+// A path in a folder of this test program's own, made on first use and removed at exit.
+inline std::string scratch_path(const std::string& name) {
+    std::string& folder = scratch_folder();
     if (folder.empty()) {
         std::string pattern = testing::TempDir() + "pitfling_audio_XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        folder = made ? made : testing::TempDir();
+        if (const char* made = mkdtemp(buffer.data())) {
+            folder = made;
+            std::atexit(
+                [] { nftw(scratch_folder().c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS); });
+        } else {
+            folder = testing::TempDir();
+        }
     }
     return folder + "/" + name;
 }

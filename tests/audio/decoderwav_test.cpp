@@ -90,6 +90,31 @@ TEST(decoderwav, a_22050_hz_file_is_converted_to_twice_the_frames_at_the_same_le
     }
 }
 
+TEST(decoderwav, a_cut_off_file_gives_the_whole_frames_that_are_there) {
+    struct cut_case {
+        const char* name;
+        uint32_t claimed_bytes;  // what the data chunk says it holds
+        size_t present_bytes;    // what the file holds
+        int frames;
+    };
+    const cut_case cases[] = {
+        {"claims_4gb.wav", 0xFFFFFF00u, 64, 16},  // SDL would allocate all it claims
+        {"claims_double.wav", 128, 64, 16},
+        {"half_frame.wav", 66, 66, 16},
+    };
+    for (const cut_case& each : cases) {
+        SCOPED_TRACE(each.name);
+        bytes file = wav_bytes(pcm_format, 2, 44100, 16, s16_bytes(ramp_frames(32)));
+        file.resize(44 + each.present_bytes);
+        for (int k = 0; k < 4; ++k)
+            file[40 + k] = static_cast<unsigned char>(each.claimed_bytes >> (8 * k));
+        std::unique_ptr<decoderwav> wav = decoded(each.name, file);
+        ASSERT_EQ(wav->buffer.get_length(), each.frames * 4);
+        for (int i = 0; i < each.frames; ++i)
+            ASSERT_EQ(sample_at(wav->buffer.get_data(), 2 * i), i);
+    }
+}
+
 TEST(decoderwav, files_sdl_refuses_give_an_empty_buffer) {
     struct refused_case {
         const char* name;

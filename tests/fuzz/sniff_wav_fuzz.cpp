@@ -16,6 +16,9 @@
 namespace {
 const std::string& scratch_file() {
     static const std::string path = "/tmp/pitfling_fuzz_sound_" + std::to_string(getpid());
+    static const bool cleaned_at_exit =
+        std::atexit([] { std::remove(scratch_file().c_str()); }) == 0;
+    (void)cleaned_at_exit;
     return path;
 }
 }  // namespace
