@@ -25,7 +25,7 @@ mixer::mixer() : null_sound("", this) {
     wanted.samples = callback_frames;
     wanted.callback = mix_callback;
     wanted.userdata = this;
-    // No obtained spec: SDL converts to the hardware's own format behind the callback's back.
+    // Nothing asked back: SDL converts to the hardware's own format behind the callback's back.
     if (SDL_OpenAudio(&wanted, nullptr) < 0) {
         std::printf("There was an error opening the audio device\n");
         std::fflush(stdout);
