@@ -32,12 +32,12 @@ launch() {  # pulls the lever to x and lets go
     for x in $(seq 80 40 "$1"); do xdotool mousemove "$x" 400; sleep 0.02; done
     xdotool mouseup 1
 }
-fire_at() { xdotool mousemove "$1" "$2" click 1; }
+fire_at() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.06 mouseup 1; }
 
 # The intro, a few lines in.
 start
 sleep 0.5
-for _ in 1 2 3 4 5 6 7 8; do xdotool click 1; sleep 0.15; done
+for _ in 1 2 3 4 5 6 7 8; do xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.15; done
 sleep 1
 snap intro
 xdotool key Escape

@@ -41,7 +41,8 @@ tail -c +$((bytes_before + 1)) "$work/sound.raw" >"$work/after.raw"
 peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n stat 2>&1 |
     awk '/Maximum amplitude/ {print $3}')
 awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }' || fail "the shot was not heard (peak $peak)"
-freq=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n stat 2>&1 |
+# The first fifth of a second after the silence: pure tone, nothing else.
+freq=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n remix 1 silence 1 1 1% trim 0 0.2 stat 2>&1 |
     awk '/Rough   frequency/ {print $3}')
 awk -v f="$freq" 'BEGIN { exit !(f > 900 && f < 1100) }' || fail "the shot is not the tone ($freq Hz)"
 

@@ -18,6 +18,9 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    local keep="${TMPDIR:-/tmp}/pitfling-e2e-$(basename "$0" .sh)"
+    rm -rf "$keep" && mkdir -p "$keep" && cp "$work"/*.png "$work"/*.log "$keep"/ 2>/dev/null || true
+    echo "screenshots and logs kept in $keep" >&2
     exit 1
 }
 
@@ -46,7 +49,7 @@ start_game() {
         SDL_DISKAUDIODELAY=10 "$@" "$binary" >"$work/stdout.log" 2>"$work/stderr.log") &
     game_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do  # start-up decodes every sound; a loaded machine takes seconds
         window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && return 0
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
@@ -70,7 +73,12 @@ expect_exit() {
 
 key() { xdotool key --window "$window" "$@"; }
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
-click() { xdotool click 1; }
+# A press held over a few frames: a press and release within one frame's events fires nothing.
+click() {
+    xdotool mousedown 1
+    sleep 0.25
+    xdotool mouseup 1
+}
 shot() { import -window root "$work/$1.png"; }
 
 # Prints the colour of a pixel of a screenshot as "r g b" (0..255).
