@@ -23,7 +23,6 @@
 namespace {
 constexpr int window_width = 640;
 constexpr int window_height = 480;
-constexpr Uint32 every_subsystem = 0xFFFF;
 constexpr Uint32 frame_sleep_ms = 10;
 
 // The camera stands above the room's open side and looks 0.7 rad down toward -x.
@@ -170,7 +169,12 @@ void set_screen_projection() {
 }  // namespace
 
 int run_game() {
-    SDL_Init(every_subsystem);
+    // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
+    // would fail a combined SDL_Init and leave the library unable to open even the window.
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
+        SDL_InitSubSystem(subsystem);
+    }
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
     if (!display) return 2;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"

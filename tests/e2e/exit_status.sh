@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Exit statuses: 2 with no display to query, 0 on Escape during the intro, 0 on Escape in play,
-# 0 when the window is closed.
+# 0 when the window is closed; and a game without a sound device still plays.
 source "$(dirname "$0")/lib/common.bash" "$@"
 
 # No display: status 2 before any window exists.
@@ -23,6 +23,16 @@ sleep 0.5
 kill -0 "$game_pid" || fail "skipping the intro ended the game"
 key Escape
 expect_exit 0
+
+# No sound device: the game says so once on standard output and plays on, silent.
+start_game "$data_dir" env SDL_AUDIODRIVER=nosuchdevice
+key Return
+sleep 0.5
+kill -0 "$game_pid" || fail "the game ended without a sound device"
+key Escape
+expect_exit 0
+[ "$(cat "$work/stdout.log")" = "There was an error opening the audio device" ] ||
+    fail "unexpected standard output without a sound device: $(cat "$work/stdout.log")"
 
 # Closing the window quits.
 start_game
