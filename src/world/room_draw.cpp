@@ -1,21 +1,18 @@
 // The basement's drawing: the stone room with its barred window, the walkway outside where the
 // line waits, the ledge with the launch pad, the field of spikes over the floor and the blood
-// drops' sprites. The spike field is stored nowhere: it is laid out again every frame by the shared
-// generator under a fixed seed, so it looks the same on every frame, and the game's own random
-// sequence is put back afterwards. The spikes take their colour from the blood map, sink into the
-// floor as the flood rises and are washed clean above a water level of 10. Depends on gfx/box.h,
-// the stone and blood textures, water_level and the generator of the shared services, and OpenGL.
+// drops' sprites. The spike field looks the same on every frame: its layout comes from the shared
+// generator under a fixed seed, worked out once (spike_field.cpp); each frame colours it from the
+// blood map, sinks it by the flood, washes it above a water level of 10, draws it in one call and
+// puts the game's own random sequence back. Depends on spike_field.h, the stone and blood
+// textures, water_level and the generator of the shared services, and OpenGL.
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "gfx/box.h"
 #include "gfx/texture.h"
 #include "shell/services.h"
 #include "world/blooddrop.h"
+#include "world/spike_field.h"
 #include "world/world.h"
 
 namespace {
@@ -142,81 +139,25 @@ void send_quad(const room_quad& quad) {
 
 // ---- the spike field -------------------------------------------------------------------------
 
-constexpr unsigned spike_field_seed = 10;
-constexpr int floor_low = -100, floor_high = 99;  // grid points run over the floor's cells
-// A row starts 0..4 past the floor's edge, spikes stand 2..7 apart along y and columns 2..8
-// apart along x.
-constexpr int start_spread = 5;
-constexpr int row_step_spread = 6, row_step_least = 2;
-constexpr int column_step_spread = 7, column_step_least = 2;
+// The whole field in one draw from the arrays of this frame. Afterwards GL is left as drawing
+// the spikes one by one with draw_pyramid left it: the last spike's base colour current, the
+// base's normal (0, 0, -1) current, the matrix and the client arrays untouched.
+void draw_spikes(const spikefield& field) {
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, field.positions.data());
+    glNormalPointer(GL_FLOAT, 0, field.normals.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, field.colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(field.vertex_count()));
+    glPopClientAttrib();
 
-constexpr double position_jitter = 4;  // a spike stands up to 2 off its grid point, each way
-constexpr double base_height = 4;      // the spike's centre before it is raised onto its base
-constexpr double full_turn = 360;      // degrees about z
-constexpr double lean_x_range = 30, lean_x_least = -20;  // degrees about x: -20..10
-constexpr double lean_y_range = 30, lean_y_least = -10;  // degrees about y: -10..20
-constexpr double height_range = 15, height_least = 5;    // 5..20 tall
-constexpr double width_range = 2, width_least = 2;       // base 2..4 along x
-constexpr double depth_range = 2, depth_least = 3;       // base 3..5 along y
-
-constexpr double sunk_at_water = 10;  // at this water level a spike is wholly under the floor
-constexpr double washed_above = 10;   // the flood washes the spikes above this level
-constexpr double wash_per_frame = 0.01;
-
-// A clean spike is grey; blood turns it red, tip first: up to 1 the tip, from 1 to 2 the base.
-constexpr double grey_r = 150, grey_g = 152, grey_b = 150;
-constexpr double red_r = 255;
-
-// scale times a fresh random number over its whole range: 0..scale.
-double random_part(double scale) {
-    return scale * random_next() / random_max;
-}
-
-struct spike_colour {
-    std::int32_t r, g, b;
-};
-
-// From grey at 0 to full red at 1, each component cut toward zero.
-spike_colour bloodied(double amount) {
-    return {static_cast<std::int32_t>(grey_r + (red_r - grey_r) * amount),
-            static_cast<std::int32_t>(grey_g - grey_g * amount),
-            static_cast<std::int32_t>(grey_b - grey_b * amount)};
-}
-
-// One spike on grid point (cx, cy). Ten numbers come from the generator, in this order: three for
-// the jitter (z, y, x), three for the turns, one for the height, two for the base.
-void draw_spike(int cx, int cy, std::vector<double>& blood_map) {
-    glPushMatrix();
-    const double jitter_z = random_part(position_jitter);
-    const double jitter_y = random_part(position_jitter);
-    const double jitter_x = random_part(position_jitter);
-    glTranslated(cx + jitter_x - position_jitter / 2, cy + jitter_y - position_jitter / 2,
-                 base_height + jitter_z - position_jitter / 2);
-    glRotated(random_part(full_turn), 0, 0, 1);
-    glRotated(random_part(lean_x_range) + lean_x_least, 1, 0, 0);
-    glRotated(random_part(lean_y_range) + lean_y_least, 0, 1, 0);
-    const double height = random_part(height_range) + height_least;
-    glTranslated(0, 0, height / 2);
-    if (water_level > 0) glTranslated(0, 0, -height * water_level / sunk_at_water);
-
-    // The grid point always lies on the floor, so its cell is in the map; a map of another size
-    // (never the world's own) reads as clean and is left alone.
-    const std::size_t cell =
-        static_cast<std::size_t>((cx - floor_low) + blood_map_side * (cy - floor_low));
-    const bool on_map = cell < blood_map.size();
-    const double blood = on_map ? blood_map[cell] : 0.0;
-    const double tip = std::min(blood, 1.0);
-    const double base = blood < 1 ? 0.0 : std::min(blood - 1, 1.0);
-
-    const double depth = depth_least + random_part(depth_range);
-    const double width = width_least + random_part(width_range);
-    const spike_colour apex = bloodied(tip);
-    const spike_colour foot = bloodied(base);
-    draw_pyramid(width, depth, height, apex.r, apex.g, apex.b, foot.r, foot.g, foot.b);
-
-    // Washing can leave a cell a hair below zero; the spike then shows a shade off grey.
-    if (water_level > washed_above && blood > 0 && on_map) blood_map[cell] -= wash_per_frame;
-    glPopMatrix();
+    // The current colour and normal are undefined after drawing from colour and normal arrays.
+    const std::uint8_t* last = &field.colours[(field.vertex_count() - 1) * 4];
+    glColor3ub(last[0], last[1], last[2]);
+    glNormal3d(0, 0, -1);
 }
 
 // ---- blood sprites ---------------------------------------------------------------------------
@@ -247,20 +188,15 @@ void world::draw_room() const {
 
 void world::draw_spike_field() {
     // The field has a generator sequence of its own; the game's sequence goes on afterwards from
-    // the number drawn here.
+    // the number drawn here. The layout never changes, so it is worked out on the first frame
+    // only (that is when the field's seed is drawn from); every frame seeds with the number drawn.
     const int resume_seed = random_next();
-    random_seed(spike_field_seed);
+    static spikefield field;
+    if (field.empty()) field.lay_out();
     glDisable(GL_TEXTURE_2D);
 
-    int cx = random_next() % start_spread + floor_low;
-    while (cx <= floor_high) {
-        int cy = random_next() % start_spread + floor_low;
-        while (cy <= floor_high) {
-            draw_spike(cx, cy, blood_map);
-            cy += random_next() % row_step_spread + row_step_least;
-        }
-        cx += random_next() % column_step_spread + column_step_least;
-    }
+    field.update(blood_map, water_level);
+    if (!field.empty()) draw_spikes(field);
 
     random_seed(static_cast<unsigned>(resume_seed));
 }
