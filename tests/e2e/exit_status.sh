@@ -13,11 +13,13 @@ start_x
 
 # Escape during the intro quits at once.
 start_game
+wait_for_intro
 key Escape
 expect_exit 0
 
 # Escape during play quits at once.
 start_game
+wait_for_intro
 key Return  # any key but Escape skips the intro
 sleep 0.5
 kill -0 "$game_pid" || fail "skipping the intro ended the game"
@@ -26,6 +28,7 @@ expect_exit 0
 
 # No sound device: the game says so once on standard output and plays on, silent.
 start_game "$data_dir" env SDL_AUDIODRIVER=nosuchdevice
+wait_for_intro
 key Return
 sleep 0.5
 kill -0 "$game_pid" || fail "the game ended without a sound device"
@@ -36,6 +39,7 @@ expect_exit 0
 
 # Closing the window quits.
 start_game
+wait_for_intro
 key Return
 sleep 0.3
 "$CLOSE_WINDOW" "$window"

@@ -17,6 +17,7 @@ start_x
 # The wall clock runs 100 times faster for the game. The clock ticks at most once a frame, so the
 # game still takes 300 frames to end: poll for the end screen.
 start_game "$game_data" faketime -f '+0 x100'
+wait_for_intro
 key space
 sleep 0.5
 shot playing

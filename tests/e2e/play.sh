@@ -16,7 +16,7 @@ done
 
 start_x
 start_game "$game_data"
-sleep 1
+wait_for_intro
 shot intro
 key space  # any key but Escape skips the intro
 sleep 1
@@ -28,18 +28,19 @@ white_in_clock=$(convert "$work/play.png" -crop 80x30+15+25 -fx 'r>0.9&&g>0.9&&b
 [ "$white_in_clock" -gt 20 ] || fail "no white clock text at the top left ($white_in_clock pixels)"
 [ "$(brightness play)" -gt "$(brightness intro)" ] || fail "the room is not drawn"
 
-# Silence so far: no shot has been fired.
-sleep 0.5
-bytes_before=$(stat -c %s "$work/sound.raw")
-
-# Fire once at the middle of the room and listen.
+# Silence so far: no shot has been fired. Fire at the middle of the room and listen.
 move 320 200
-sleep 0.2
-click
-sleep 1.2
-tail -c +$((bytes_before + 1)) "$work/sound.raw" >"$work/after.raw"
-peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n stat 2>&1 |
-    awk '/Maximum amplitude/ {print $3}')
+sleep 0.5
+peak=0
+for _ in 1 2 3; do  # a frame that swallowed the whole press fires nothing: try again
+    bytes_before=$(stat -c %s "$work/sound.raw")
+    click
+    sleep 1.5
+    tail -c +$((bytes_before + 1)) "$work/sound.raw" >"$work/after.raw"
+    peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n stat 2>&1 |
+        awk '/Maximum amplitude/ {print $3}')
+    awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }' && break
+done
 awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }' || fail "the shot was not heard (peak $peak)"
 # The first fifth of a second after the silence: pure tone, nothing else.
 freq=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/after.raw" -n remix 1 silence 1 1 1% trim 0 0.2 stat 2>&1 |

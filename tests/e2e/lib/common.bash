@@ -58,6 +58,18 @@ start_game() {
     fail "the game's window did not show"
 }
 
+# Waits until the intro's CLICK prompt shows at the top right: every asset has been loaded.
+wait_for_intro() {
+    local _
+    for _ in $(seq 300); do
+        import -window root -crop 110x40+490+0 "$work/prompt.png"
+        [ "$(convert "$work/prompt.png" -format '%[fx:maxima.r>0.5]' info:)" = 1 ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its intro showed"
+        sleep 0.1
+    done
+    fail "the intro did not show"
+}
+
 # Waits for the game to end and checks its exit status.
 expect_exit() {
     local want=$1 status=0 _
@@ -73,10 +85,11 @@ expect_exit() {
 
 key() { xdotool key --window "$window" "$@"; }
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
-# A press held over a few frames: a press and release within one frame's events fires nothing.
+# A press held over several frames: a press and release within one frame's events fires nothing,
+# and a loaded machine under software GL can take a few hundred milliseconds a frame.
 click() {
     xdotool mousedown 1
-    sleep 0.25
+    sleep 0.6
     xdotool mouseup 1
 }
 shot() { import -window root "$work/$1.png"; }
