@@ -2,11 +2,13 @@
 // line waits, the ledge with the launch pad, the field of spikes over the floor and the blood
 // drops' sprites. The spike field looks the same on every frame: its layout comes from the shared
 // generator under a fixed seed, worked out once (spike_field.cpp); each frame colours it from the
-// blood map, sinks it by the flood, washes it above a water level of 10, draws it in one call and
-// puts the game's own random sequence back. Depends on spike_field.h, the stone and blood
-// textures, water_level and the generator of the shared services, and OpenGL.
+// blood map, sinks it by the flood, washes it above a water level of 10, draws it from vertex
+// arrays and puts the game's own random sequence back. Depends on spike_field.h, the stone and
+// blood textures, water_level and the generator of the shared services, and OpenGL.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/texture.h"
@@ -139,9 +141,15 @@ void send_quad(const room_quad& quad) {
 
 // ---- the spike field -------------------------------------------------------------------------
 
-// The whole field in one draw from the arrays of this frame. Afterwards GL is left as drawing
-// the spikes one by one with draw_pyramid left it: the last spike's base colour current, the
-// base's normal (0, 0, -1) current, the matrix and the client arrays untouched.
+// Mesa's software renderer works each draw's vertices in buffers it allocates for that draw; for
+// a draw of the whole field they come fresh from the kernel on every frame (some 330 page faults
+// a frame against 145 in batches of 32 spikes), which costs more than the extra calls: batches
+// of 32 spikes took about a third less time on the game thread under llvmpipe.
+constexpr std::size_t spikes_per_draw = 32;
+
+// The whole field from the arrays of this frame, a batch of spikes a draw. Afterwards GL is left
+// as drawing the spikes one by one with draw_pyramid left it: the last spike's base colour
+// current, the base's normal (0, 0, -1) current, the matrix and the client arrays untouched.
 void draw_spikes(const spikefield& field) {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -151,7 +159,12 @@ void draw_spikes(const spikefield& field) {
     glVertexPointer(3, GL_FLOAT, 0, field.positions.data());
     glNormalPointer(GL_FLOAT, 0, field.normals.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, field.colours.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(field.vertex_count()));
+    constexpr std::size_t batch = spikes_per_draw * spikefield::vertices_per_spike;
+    const std::size_t total = field.vertex_count();
+    for (std::size_t first = 0; first < total; first += batch) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
+                     static_cast<GLsizei>(std::min(batch, total - first)));
+    }
     glPopClientAttrib();
 
     // The current colour and normal are undefined after drawing from colour and normal arrays.
