@@ -206,11 +206,11 @@ void spikefield::lay_out() {
         }
         cx += random_next() % column_step_spread + column_step_least;
     }
-    positions.assign(standing.size(), 0.0f);
-    colours.assign(vertex_count() * 4, 0);
 }
 
 void spikefield::update(std::vector<double>& blood_map, double flood_height) {
+    positions.resize(vertex_count() * 3);
+    colours.resize(vertex_count() * 4);
     const bool flooded = flood_height > 0;
     const bool washing = flood_height > washed_above;
     for (std::size_t i = 0; i < spikes.size(); ++i) {

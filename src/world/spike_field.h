@@ -35,9 +35,12 @@ public:
     // left there. A map of another size than the world's reads as clean and is left alone.
     void update(std::vector<double>& blood_map, double flood_height);
 
+    // The layout: lay_out fills these, and standing holds three numbers for every vertex of
+    // every spike.
     std::vector<spike> spikes;
-    std::vector<double> standing;       // x y z per vertex, every spike upright out of the water
-    std::vector<float> normals;         // x y z per vertex, unit length, in the world
+    std::vector<double> standing;  // x y z per vertex, every spike upright out of the water
+    std::vector<float> normals;    // x y z per vertex, unit length, in the world
+    // Made by update.
     std::vector<float> positions;       // x y z per vertex, this frame's
     std::vector<std::uint8_t> colours;  // r g b a per vertex, this frame's; alpha is always 255
 };

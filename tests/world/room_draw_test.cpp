@@ -1,19 +1,23 @@
 // The basement's drawing read back through GL's feedback mode: the room's surfaces face the
 // camera, the spike field is the same on every frame and hands the game's random sequence back,
 // its colours come from the blood under each spike, it sinks with the flood and is washed above
-// a water level of 10; a blood drop's sprite faces the camera.
+// a water level of 10, and it sends GL the very triangles, colours and normals of its spikes drawn
+// one by one through the matrix stack and draw_pyramid; a blood drop's sprite faces the camera.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "gfx/box.h"
 #include "gfx/texture.h"
 #include "gl_feedback.h"
 #include "scenes.h"
 #include "shell/services.h"
 #include "world/blooddrop.h"
+#include "world/spike_field.h"
 #include "world/world.h"
 
 namespace {
@@ -59,6 +63,67 @@ std::vector<spike> spikes_of(const std::vector<gl_feedback::primitive>& drawn) {
                          colour_of(side[1])});
     }
     return found;
+}
+
+// The field drawn spike by spike, as the game first drew it: GL's own matrix stack turns and moves
+// each spike and draw_pyramid sends it, with the same numbers from the generator under the
+// field's seed of 10. The field's arrays must send GL the same triangles.
+void draw_field_spike_by_spike(std::vector<double>& blood_map) {
+    const int resume_seed = random_next();
+    random_seed(10);
+    glDisable(GL_TEXTURE_2D);
+    const auto part = [](double scale) { return scale * random_next() / random_max; };
+    const auto shade = [](double amount) {
+        return rgb{static_cast<long>(150 + 105 * amount), static_cast<long>(152 - 152 * amount),
+                   static_cast<long>(150 - 150 * amount)};
+    };
+    int cx = random_next() % 5 - 100;
+    while (cx <= 99) {
+        int cy = random_next() % 5 - 100;
+        while (cy <= 99) {
+            glPushMatrix();
+            const double jitter_z = part(4), jitter_y = part(4), jitter_x = part(4);
+            glTranslated(cx + jitter_x - 2, cy + jitter_y - 2, 4 + jitter_z - 2);
+            glRotated(part(360), 0, 0, 1);
+            glRotated(part(30) - 20, 1, 0, 0);
+            glRotated(part(30) - 10, 0, 1, 0);
+            const double height = part(15) + 5;
+            glTranslated(0, 0, height / 2);
+            if (water_level > 0) glTranslated(0, 0, -height * water_level / 10);
+            const size_t cell = static_cast<size_t>((cx + 100) + 200 * (cy + 100));
+            const double blood = blood_map[cell];
+            const rgb tip = shade(std::min(blood, 1.0));
+            const rgb foot = shade(blood < 1 ? 0.0 : std::min(blood - 1, 1.0));
+            const double r1 = part(2), r2 = part(2);
+            draw_pyramid(2 + r2, 3 + r1, height, static_cast<std::int32_t>(tip.r),
+                         static_cast<std::int32_t>(tip.g), static_cast<std::int32_t>(tip.b),
+                         static_cast<std::int32_t>(foot.r), static_cast<std::int32_t>(foot.g),
+                         static_cast<std::int32_t>(foot.b));
+            if (water_level > 10 && blood > 0) blood_map[cell] -= 0.01;
+            glPopMatrix();
+            cy += random_next() % 6 + 2;
+        }
+        cx += random_next() % 7 + 2;
+    }
+    random_seed(static_cast<unsigned>(resume_seed));
+}
+
+// What a drawing leaves behind in GL for whoever draws next.
+struct gl_leftovers {
+    GLdouble colour[4], normal[3], matrix[16];
+    bool texturing, vertex_array, normal_array, colour_array;
+};
+
+gl_leftovers leftovers() {
+    gl_leftovers left{};
+    glGetDoublev(GL_CURRENT_COLOR, left.colour);
+    glGetDoublev(GL_CURRENT_NORMAL, left.normal);
+    glGetDoublev(GL_MODELVIEW_MATRIX, left.matrix);
+    left.texturing = glIsEnabled(GL_TEXTURE_2D);
+    left.vertex_array = glIsEnabled(GL_VERTEX_ARRAY);
+    left.normal_array = glIsEnabled(GL_NORMAL_ARRAY);
+    left.colour_array = glIsEnabled(GL_COLOR_ARRAY);
+    return left;
 }
 
 class room_drawing : public gl_feedback::gl_test {
@@ -213,6 +278,94 @@ TEST_F(room_drawing, FloodAboveTenWashesEveryBloodiedCellUnderASpike) {
     std::fill(room.blood_map.begin(), room.blood_map.end(), 0.005);
     draw_field();
     EXPECT_EQ(static_cast<size_t>(cells_at(0.005 - 0.01)), spikes);
+}
+
+TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
+    // Blood from a hair below zero to past 3, a different amount in neighbouring cells.
+    std::vector<double> blood(blood_map_cells);
+    for (size_t i = 0; i < blood.size(); ++i)
+        blood[i] = static_cast<double>(i * 7919 % 311) / 100 - 0.05;
+
+    for (const double flood : {-100.0, 0.0, 5.0, 10.5, 30.0}) {
+        water_level = flood;
+        room.blood_map = blood;
+        std::vector<double> reference_map = blood;
+        random_seed(5);
+        gl_leftovers field_left{}, reference_left{};
+        const auto field = gl_feedback::capture([&] {
+            room.draw_spike_field();
+            field_left = leftovers();
+        });
+        const int field_next = random_next();
+        random_seed(5);
+        const auto reference = gl_feedback::capture([&] {
+            draw_field_spike_by_spike(reference_map);
+            reference_left = leftovers();
+        });
+        EXPECT_EQ(field_next, random_next()) << "water " << flood;
+        EXPECT_EQ(room.blood_map, reference_map) << "water " << flood;
+
+        ASSERT_EQ(field.size(), reference.size()) << "water " << flood;
+        for (size_t p = 0; p < field.size(); ++p) {
+            ASSERT_EQ(field[p].token, reference[p].token);
+            ASSERT_EQ(field[p].vertices.size(), reference[p].vertices.size());
+            for (size_t v = 0; v < field[p].vertices.size(); ++v) {
+                const auto &a = field[p].vertices[v], &b = reference[p].vertices[v];
+                ASSERT_NEAR(a.x, b.x, tolerance) << "water " << flood << " triangle " << p;
+                ASSERT_NEAR(a.y, b.y, tolerance) << "water " << flood << " triangle " << p;
+                ASSERT_NEAR(a.z, b.z, tolerance) << "water " << flood << " triangle " << p;
+                ASSERT_EQ(colour_of(a), colour_of(b)) << "water " << flood << " triangle " << p;
+            }
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(field_left.colour[i], reference_left.colour[i]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(field_left.normal[i], reference_left.normal[i]);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(field_left.matrix[i], reference_left.matrix[i]);
+        EXPECT_FALSE(field_left.texturing);
+        EXPECT_FALSE(field_left.vertex_array || field_left.normal_array || field_left.colour_array);
+    }
+
+    // Lit along each axis, the same colour comes back at every vertex: the same normals.
+    water_level = 5;
+    room.blood_map = blood;
+    std::vector<double> reference_map = blood;
+    const auto field_lit = gl_feedback::normals_of([&] { room.draw_spike_field(); });
+    const auto reference_lit =
+        gl_feedback::normals_of([&] { draw_field_spike_by_spike(reference_map); });
+    ASSERT_EQ(field_lit.size(), reference_lit.size());
+    ASSERT_GT(field_lit.size(), 1500u * 18u);
+    for (size_t i = 0; i < field_lit.size(); ++i) {
+        ASSERT_NEAR(field_lit[i].x, reference_lit[i].x, 1e-3) << "vertex " << i;
+        ASSERT_NEAR(field_lit[i].y, reference_lit[i].y, 1e-3) << "vertex " << i;
+        ASSERT_NEAR(field_lit[i].z, reference_lit[i].z, 1e-3) << "vertex " << i;
+    }
+}
+
+TEST(spike_field_frame, SpikesSharingACellEachWashItAndEachSeesTheWashedBlood) {
+    // Two spikes on cell 7 and one on a cell beyond the map, which reads as clean.
+    spikefield field;
+    field.spikes = {{7, 10, {0, 0, 1}}, {7, 10, {0, 0, 1}}, {blood_map_cells, 10, {0, 0, 1}}};
+    field.standing.assign(field.vertex_count() * 3, 0.0);
+    field.normals.assign(field.vertex_count() * 3, 0.0f);
+    std::vector<double> blood(blood_map_cells, 0.0);
+    blood[7] = 1.005;
+
+    field.update(blood, 10.5);
+    const auto colour = [&](size_t spike, int vertex) {
+        const std::uint8_t* c =
+            &field.colours[(spike * spikefield::vertices_per_spike + static_cast<size_t>(vertex)) *
+                           4];
+        return rgb{c[0], c[1], c[2]};
+    };
+    const rgb red = {255, 0, 0}, grey = {150, 152, 150};
+    EXPECT_EQ(colour(0, 0), red);
+    EXPECT_EQ(colour(0, 17), (rgb{150, 151, 149}));  // a base 0.005 of the way to red
+    EXPECT_EQ(colour(1, 0), (rgb{254, 0, 0}));       // the tip of 0.995, washed once
+    EXPECT_EQ(colour(1, 17), grey);
+    EXPECT_EQ(colour(2, 0), grey);
+    EXPECT_NEAR(blood[7], 1.005 - 2 * 0.01, 1e-12);
+    // Sunk by 10.5 / 10 of their height along +z.
+    for (size_t k = 2; k < field.positions.size(); k += 3)
+        EXPECT_NEAR(field.positions[k], -10.5, 1e-5);
 }
 
 TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
