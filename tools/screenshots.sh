@@ -4,7 +4,7 @@
 # Usage: tools/screenshots.sh [BINARY]   (default: build/pitfling)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-binary=${1:-$top/build/pitfling}
+binary=$(realpath "${1:-$top/build/pitfling}")
 out="$top/docs"
 mkdir -p "$out"
 

@@ -9,7 +9,8 @@ game_pid=""
 xvfb_pid=""
 
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    # SIGKILL: SDL turns SIGTERM into a quit event, which a game stuck in a frame never reads.
+    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Measures how long the game takes from its start to the first picture of the intro (every asset
+# loaded and decoded), under Xvfb, over a few runs. Usage: tools/startup_time.sh [BINARY] [RUNS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+binary=$(realpath "${1:-$top/build/pitfling}")
+runs=${2:-5}
+
+display=:62
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+sleep 1
+
+for run in $(seq "$runs"); do
+    start=$(date +%s.%N)
+    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$binary" >/dev/null 2>&1) &
+    game=$!
+    # The intro's CLICK prompt at the top right is its first picture.
+    until [ "$(import -window root -crop 110x40+490+0 png:- 2>/dev/null |
+        convert png:- -format '%[fx:maxima.r>0.5]' info: 2>/dev/null)" = 1 ]; do
+        sleep 0.02
+    done
+    end=$(date +%s.%N)
+    kill -KILL "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    printf 'run %d: %.2f s to the intro\n' "$run" "$(echo "$end - $start" | bc)"
+done
