@@ -1,15 +1,19 @@
 // The cost of drawing the world on a real OpenGL context (SDL's offscreen driver, Mesa's
-// software renderer): the spike field alone, the room alone, one person, and the world's whole
-// frame with 21 people waiting and 1 to 1000 bodies in flight. Every run ends with glFinish, so
-// the figures include the rasterising, with the game's camera and lit, depth-tested state.
+// software renderer): the spike field alone (dry and half sunk, and its per-frame colouring and
+// sinking without GL), the room alone, one person, and the world's whole frame with 21 people
+// waiting and 1 to 1000 bodies in flight. Every drawing run ends with glFinish, so the figures
+// include the rasterising, with the game's camera and lit, depth-tested state.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "gfx/camera.h"
 #include "gl_window.h"
 #include "shell/services.h"
 #include "world/person.h"
 #include "world/scenes.h"
+#include "world/spike_field.h"
 #include "world/world.h"
 
 namespace {
@@ -41,6 +45,37 @@ void spike_field(benchmark::State& state) {
     }
 }
 BENCHMARK(spike_field)->Unit(benchmark::kMillisecond);
+
+// The field half sunk by the flood: every vertex moves along its spike's axis.
+void spike_field_half_sunk(benchmark::State& state) {
+    scenes::reset_game_state();
+    if (!game_view()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    world room;
+    water_level = 5;
+    for (auto _ : state) {
+        room.draw_spike_field();
+        glFinish();
+    }
+    scenes::reset_game_state();
+}
+BENCHMARK(spike_field_half_sunk)->Unit(benchmark::kMillisecond);
+
+// The field's own share of a frame, without GL: colouring, sinking and washing every spike.
+void spike_field_update(benchmark::State& state) {
+    scenes::reset_game_state();
+    spikefield field;
+    field.lay_out();
+    std::vector<double> blood_map(blood_map_cells, 1.5);
+    for (auto _ : state) {
+        field.update(blood_map, 5);
+        benchmark::DoNotOptimize(field.colours.data());
+    }
+    scenes::reset_game_state();
+}
+BENCHMARK(spike_field_update)->Unit(benchmark::kMicrosecond);
 
 void room_walls(benchmark::State& state) {
     scenes::reset_game_state();

@@ -222,16 +222,22 @@ void spikefield::update(std::vector<double>& blood_map, double flood_height) {
         const double blood = on_map ? blood_map[one.cell] : 0.0;
         const rgba tip = bloodied(std::min(blood, 1.0));
         const rgba foot = bloodied(blood < 1 ? 0.0 : std::min(blood - 1, 1.0));
-        for (int v = 0; v < vertices_per_spike; ++v) {
-            std::memcpy(&colours[(first + v) * 4], is_apex(v) ? tip.c : foot.c, 4);
+        std::uint8_t* colour = &colours[first * 4];
+        for (int v = 0; v < vertices_per_spike; ++v, colour += 4) {
+            std::memcpy(colour, is_apex(v) ? tip.c : foot.c, 4);
         }
         // Washing can leave a cell a hair below zero; the spike then shows a shade off grey.
         if (washing && blood > 0 && on_map) blood_map[one.cell] -= wash_per_frame;
 
         const double sink = flooded ? -one.height * flood_height / sunk_at_water : 0.0;
-        const double drop[3] = {one.axis[0] * sink, one.axis[1] * sink, one.axis[2] * sink};
-        for (std::size_t k = first * 3; k < (first + vertices_per_spike) * 3; ++k) {
-            positions[k] = static_cast<float>(standing[k] + drop[k % 3]);
+        const double drop_x = one.axis[0] * sink, drop_y = one.axis[1] * sink,
+                     drop_z = one.axis[2] * sink;
+        const double* from = &standing[first * 3];
+        float* to = &positions[first * 3];
+        for (int v = 0; v < vertices_per_spike; ++v, from += 3, to += 3) {
+            to[0] = static_cast<float>(from[0] + drop_x);
+            to[1] = static_cast<float>(from[1] + drop_y);
+            to[2] = static_cast<float>(from[2] + drop_z);
         }
     }
 }
