@@ -1,8 +1,11 @@
 """Draws Skir the way the game does: every contour as a closed line loop, one pixel wide.
 
 Writes a 640 x 480 picture with the end screen's texts at their scales and a few intro lines,
-plus a second picture with the whole character set large. A developer tool only.
-Usage: preview_font.py OUT_SCREEN.png OUT_CHARSET.png. Depends on fontTools and Pillow.
+plus a second picture with the whole character set large. With --count it instead prints how
+many points the game sends to GL for each character and for the intro's lines. A developer
+tool only.
+Usage: preview_font.py OUT_SCREEN.png OUT_CHARSET.png | preview_font.py --count [FONT.ttf].
+Depends on font.py, fontTools and Pillow.
 """
 
 import sys
@@ -12,6 +15,7 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw
 
 from common import data_path
+from font import INTRO, point_counts
 
 TEXT_UNIT = 1100.0
 
@@ -36,6 +40,14 @@ class loop_pen(BasePen):
 
     def _closePath(self):
         pass
+
+
+def print_counts(path):
+    counts = point_counts(TTFont(path))
+    for row in range(0, 95, 19):
+        print("  ".join(f"{chr(c)}{counts[chr(c)]:4d}" for c in range(32 + row, 32 + row + 19)))
+    total = sum(counts[c] for line in INTRO for c in line)
+    print(f"'a': {counts['a']} points; the intro's {len(INTRO)} lines: {total} points")
 
 
 def drawer(font):
@@ -84,4 +96,7 @@ def main(out_screen, out_charset):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    if sys.argv[1] == "--count":
+        print_counts(sys.argv[2] if len(sys.argv) > 2 else data_path("fonts", "Skir.ttf"))
+    else:
+        main(sys.argv[1], sys.argv[2])
