@@ -1,7 +1,7 @@
 // The shipped font through the game's font code: it has a real outline for every character the
 // game ever draws (the intro, the HUD, the end screen, the popups), every text fits inside the
-// 640-pixel window at the scale it is drawn, and the intro's lines, 25 pixels apart, do not
-// overlap.
+// 640-pixel window at the scale it is drawn, the intro's lines, 25 pixels apart, do not
+// overlap, and they stay light enough to draw every frame.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -124,6 +124,22 @@ TEST_F(ShippedFont, TheIntroLinesTwentyFivePixelsApartDoNotTouch) {
     const double line_px = 12 * (top - bottom) / text_unit;
     EXPECT_LT(line_px, 25.0) << "the intro's lines would run into each other";
     EXPECT_GT(12 * top / text_unit, 12.0) << "capitals under 12 pixels are hard to read";
+}
+
+// Every outline point is one vertex call each frame, and the intro shows all its lines at once on
+// whatever GL the player has, software ones included.
+TEST_F(ShippedFont, TheIntroLinesStayWithinTheirPointBudget) {
+    constexpr size_t intro_point_budget = 20000;
+    size_t points = 0;
+    for (int i = 0; intro_lines[i]; ++i) {
+        for (const char* c = intro_lines[i]; *c; ++c) {
+            for (const contour& k : f.glyph_for(static_cast<unsigned char>(*c))->contours) {
+                points += k.size();
+            }
+        }
+    }
+    EXPECT_GT(points, 0u);
+    EXPECT_LE(points, intro_point_budget) << "the intro's lines are too heavy to draw every frame";
 }
 
 }  // namespace
