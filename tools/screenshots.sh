@@ -65,13 +65,20 @@ snap flood
 xdotool keyup space key Escape
 wait "$game" || true
 
-# The end screen: five minutes pass in three seconds.
-start faketime -f '+0 x100'
+# The end screen: once the intro is skipped, libfaketime runs the game's clock 100 times faster
+# (it still ticks at most once a frame, so this takes 300 frames).
+clock_file=$(mktemp)
+echo "+0" >"$clock_file"
+start env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+    FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+sleep 1.5
 xdotool key space
 sleep 0.5
+echo "+0 x100" >"$clock_file"
 launch 500
-sleep 5
+sleep 25
 snap end
+rm -f "$clock_file"
 xdotool key Escape
 wait "$game" || true
 echo "screenshots in $out"

@@ -14,11 +14,17 @@ white_band() {
 }
 
 start_x
-# The wall clock runs 100 times faster for the game. The clock ticks at most once a frame, so the
-# game still takes 300 frames to end: poll for the end screen.
-start_game "$game_data" faketime -f '+0 x100'
+# The game's wall clock comes from libfaketime, at its normal pace until the intro is skipped and
+# then 100 times faster. The clock ticks at most once a frame, so the game still takes 300 frames
+# to end: poll for the end screen.
+clock_file="$work/faketime"
+echo "+0" >"$clock_file"
+start_game "$game_data" env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+    FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=1
 wait_for_intro
 key space
+sleep 0.5
+echo "+0 x100" >"$clock_file"
 sleep 0.5
 shot playing
 [ "$(white_band playing)" -lt 10 ] || fail "the score band is already white in play"
