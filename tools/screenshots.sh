@@ -11,7 +11,8 @@ mkdir -p "$out"
 display=:61
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+game=""
+trap 'kill -KILL $game 2>/dev/null; kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
 
@@ -27,12 +28,18 @@ start() {
     exit 1
 }
 snap() { import -window root "$out/$1.png"; }
-launch() {  # pulls the lever to x and lets go
+stop() {
+    kill -KILL "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+}
+launch() {  # grabs the lever handle, pulls it to x and lets go
     xdotool mousemove 52 400 mousedown 1
-    for x in $(seq 80 40 "$1"); do xdotool mousemove "$x" 400; sleep 0.02; done
+    sleep 0.2
+    for x in $(seq 80 40 "$1"); do xdotool mousemove "$x" 400; sleep 0.03; done
     xdotool mouseup 1
 }
-fire_at() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.06 mouseup 1; }
+# One shot: a press held over a couple of frames, then let go.
+fire_at() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.08 mouseup 1 sleep 0.06; }
 
 # The intro, a few lines in.
 start
@@ -40,30 +47,26 @@ sleep 0.5
 for _ in 1 2 3 4 5 6 7 8; do xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.15; done
 sleep 1
 snap intro
-xdotool key Escape
-wait "$game" || true
+stop
 
-# Bodies in flight, shot at as they cross the room.
+# Bodies in flight, shot as they leave the launch pad at the top right and rise over the room.
 start
-xdotool key space
-sleep 1.5
+xdotool key --window "$window" space
+sleep 2  # the first person walks to the pad
 for round in 1 2 3; do
-    launch $((300 + 80 * round))
-    for step in $(seq 1 12); do
-        fire_at $((200 + 25 * step)) $((160 + 8 * step))
-        sleep 0.09
+    launch $((120 + 40 * round))
+    for step in $(seq 0 9); do
+        fire_at $((585 - 14 * step)) $((160 - 9 * step))
     done
-    sleep 0.8
+    snap play  # the last round's picture stays
+    sleep 1.2  # the line moves up and the next person reaches the pad
 done
-launch 420
-for step in $(seq 1 8); do fire_at $((220 + 25 * step)) $((170 + 8 * step)); sleep 0.09; done
-snap play
 sleep 1.5
 xdotool keydown space
 sleep 5
 snap flood
-xdotool keyup space key Escape
-wait "$game" || true
+xdotool keyup space
+stop
 
 # The end screen: once the intro is skipped, libfaketime runs the game's clock 100 times faster
 # (it still ticks at most once a frame, so this takes 300 frames).
@@ -72,13 +75,12 @@ echo "+0" >"$clock_file"
 start env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
     FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=1
 sleep 1.5
-xdotool key space
+xdotool key --window "$window" space
 sleep 0.5
 echo "+0 x100" >"$clock_file"
 launch 500
 sleep 25
 snap end
 rm -f "$clock_file"
-xdotool key Escape
-wait "$game" || true
+stop
 echo "screenshots in $out"
