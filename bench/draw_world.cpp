@@ -32,36 +32,27 @@ bool game_view() {
     return true;
 }
 
-void spike_field(benchmark::State& state) {
+// Every drawing benchmark starts from a clean game and the game's view, or is skipped.
+bool start_drawing(benchmark::State& state) {
     scenes::reset_game_state();
-    if (!game_view()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    world room;
-    for (auto _ : state) {
-        room.draw_spike_field();
-        glFinish();
-    }
+    if (game_view()) return true;
+    state.SkipWithError("no GL context");
+    return false;
 }
-BENCHMARK(spike_field)->Unit(benchmark::kMillisecond);
 
-// The field half sunk by the flood: every vertex moves along its spike's axis.
-void spike_field_half_sunk(benchmark::State& state) {
-    scenes::reset_game_state();
-    if (!game_view()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+// The field at a water level of range(0): dry (-100), or half sunk by the flood (5), when every
+// vertex moves along its spike's axis.
+void spike_field(benchmark::State& state) {
+    if (!start_drawing(state)) return;
     world room;
-    water_level = 5;
+    water_level = static_cast<double>(state.range(0));
     for (auto _ : state) {
         room.draw_spike_field();
         glFinish();
     }
     scenes::reset_game_state();
 }
-BENCHMARK(spike_field_half_sunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(spike_field)->Arg(-100)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The field's own share of a frame, without GL: colouring, sinking and washing every spike.
 void spike_field_update(benchmark::State& state) {
@@ -78,11 +69,7 @@ void spike_field_update(benchmark::State& state) {
 BENCHMARK(spike_field_update)->Unit(benchmark::kMicrosecond);
 
 void room_walls(benchmark::State& state) {
-    scenes::reset_game_state();
-    if (!game_view()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!start_drawing(state)) return;
     world room;
     for (auto _ : state) {
         room.draw_room();
@@ -92,11 +79,7 @@ void room_walls(benchmark::State& state) {
 BENCHMARK(room_walls)->Unit(benchmark::kMicrosecond);
 
 void one_person(benchmark::State& state) {
-    scenes::reset_game_state();
-    if (!game_view()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!start_drawing(state)) return;
     const auto body = scenes::person_at(-40, 0, 40);
     for (auto _ : state) {
         body->draw();
@@ -108,11 +91,7 @@ BENCHMARK(one_person)->Unit(benchmark::kMicrosecond);
 // The world's whole frame, drawing included; the bodies fall onto the spikes and lie there as
 // the frames go on, so later frames weigh a settled crowd.
 void world_frame_drawn(benchmark::State& state) {
-    scenes::reset_game_state();
-    if (!game_view()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!start_drawing(state)) return;
     world room;
     scenes::crowd_in_flight(room, static_cast<int>(state.range(0)));
     for (auto _ : state) {
