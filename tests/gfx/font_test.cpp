@@ -413,7 +413,6 @@ TEST(FailedFont, ATruncatedFileGivesWholeGlyphsOrEmptyOnes) {
     const std::vector<char> dejavu = read_file(dejavu_path);
     font whole;
     ASSERT_EQ(whole.load(dejavu_path), 0);
-    int compared = 0, emptied = 0;
     for (size_t length : {size_t{200}, size_t{4000}, dejavu.size() / 2, dejavu.size() - 1}) {
         const std::string path = write_temp_file(
             "font_truncated.ttf", {dejavu.begin(), dejavu.begin() + static_cast<long>(length)});
@@ -427,11 +426,7 @@ TEST(FailedFont, ATruncatedFileGivesWholeGlyphsOrEmptyOnes) {
         for (unsigned code = 32; code < 256; ++code) {
             const glyph* g = cut.glyph_for(code);
             const glyph* full = whole.glyph_for(code);
-            if (g->contours.empty() && g->advance_x == 0.0) {
-                emptied += !full->contours.empty();
-                continue;
-            }
-            ++compared;
+            if (g->contours.empty() && g->advance_x == 0.0) continue;
             EXPECT_EQ(g->advance_x, full->advance_x) << what << ", code " << code;
             EXPECT_EQ(g->contours.size(), full->contours.size()) << what << ", code " << code;
         }
