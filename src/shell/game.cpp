@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -38,6 +39,16 @@ mesh shotgun_mesh;  // the player's gun, loaded once at start-up
 
 std::time_t wall_clock() {
     return std::time(nullptr);
+}
+
+// With no display to reach, SDL falls back to a video driver that draws nowhere; the game would
+// then play on unseen. Such a driver counts only when it was asked for by name.
+bool on_a_real_display() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    if (std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, name) == 0;
 }
 
 // A renderer that rasterises on the CPU pays for every multisample four times over and then
@@ -197,7 +208,7 @@ int run_game() {
         SDL_InitSubSystem(subsystem);
     }
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
-    if (!display) return 2;
+    if (!display || !on_a_real_display()) return 2;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;
     IMG_Init(IMG_INIT_PNG);
     if (!open_window(bits_per_pixel)) return 0;

@@ -20,43 +20,62 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     local keep="${TMPDIR:-/tmp}/pitfling-e2e-$(basename "$0" .sh)"
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$work/at_failure.png" 2>/dev/null || true
+        xwininfo -root -tree >"$work/windows.log" 2>&1 || true
+    fi
     rm -rf "$keep" && mkdir -p "$keep" && cp "$work"/*.png "$work"/*.log "$keep"/ 2>/dev/null || true
     echo "screenshots and logs kept in $keep" >&2
     exit 1
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY.
+# Starts Xvfb on a free display number and exports DISPLAY. A number is free when neither its
+# lock file nor its socket is left, and the server answering is the one started here, alive.
 start_x() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X$n-lock" ] && continue
+    local n first=$((90 + $$ % 40))
+    for n in $(seq "$first" 140) $(seq 90 "$first"); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
             xdpyinfo >/dev/null 2>&1 && return 0
             sleep 0.1
         done
         kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     done
     fail "no Xvfb display could be started"
 }
 
 # Starts the game in the given folder (default: the data folder) with its sound written to a file.
+# Now and then a fresh Xvfb refuses the game's first connection, and the game then ends with
+# status 2 (no display): such a start is tried again, up to three times.
 start_game() {
-    local folder=${1:-$data_dir}
+    local folder=${1:-$data_dir} attempt _ status
     shift || true
-    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-        SDL_DISKAUDIODELAY=10 "$@" "$binary" >"$work/stdout.log" 2>"$work/stderr.log") &
-    game_pid=$!
-    local _
-    for _ in $(seq 300); do  # start-up decodes every sound; a loaded machine takes seconds
-        window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
-        sleep 0.1
+    for attempt in 1 2 3; do
+        (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+            SDL_DISKAUDIODELAY=10 "$@" "$binary" >"$work/stdout.log" 2>"$work/stderr.log") &
+        game_pid=$!
+        for _ in $(seq 300); do  # start-up decodes every sound; a loaded machine takes seconds
+            window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
+            [ -n "$window" ] && return 0
+            kill -0 "$game_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$game_pid" 2>/dev/null; then
+            fail "the game's window did not show"
+        fi
+        status=0
+        wait "$game_pid" || status=$?
+        game_pid=""
+        [ "$status" -eq 2 ] || fail "the game ended with status $status before its window showed"
+        echo "attempt $attempt: the game found no display; starting it again" >&2
+        sleep 0.5
     done
-    fail "the game's window did not show"
+    fail "the game found no display three times"
 }
 
 # Waits until the intro's CLICK prompt shows at the top right: every asset has been loaded.
