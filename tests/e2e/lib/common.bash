@@ -83,7 +83,12 @@ wait_for_intro() {
     local _
     for _ in $(seq 300); do
         import -window root -crop 110x40+490+0 "$work/prompt.png"
-        [ "$(convert "$work/prompt.png" -format '%[fx:maxima.r>0.5]' info:)" = 1 ] && return 0
+        if [ "$(convert "$work/prompt.png" -format '%[fx:maxima.r>0.5]' info:)" = 1 ]; then
+            # On a software renderer the game opens its window a second time at start-up: the
+            # window to talk to is the one that shows the intro.
+            window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
+            [ -n "$window" ] && return 0
+        fi
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its intro showed"
         sleep 0.1
     done
