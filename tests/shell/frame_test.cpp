@@ -246,8 +246,7 @@ TEST(Shot, APressCastsSixSpreadSegmentsWithTheRecordedEndPoints) {
 
     // The generator's draws: the shot sound's variant, then r1 and r2 on each frame.
     random_seed(7);
-    const int variant_draw = random_next();
-    (void)variant_draw;
+    random_next();  // the shot sound's variant
     int r[12];
     for (int& value : r) value = random_next();
     random_seed(7);
