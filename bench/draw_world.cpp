@@ -10,7 +10,7 @@
 
 #include "gfx/camera.h"
 #include "gl_window.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/person.h"
 #include "world/scenes.h"
 #include "world/spike_field.h"
@@ -47,6 +47,7 @@ void spike_field(benchmark::State& state) {
     world room;
     water_level = static_cast<double>(state.range(0));
     for (auto _ : state) {
+        room.update_spike_field();
         room.draw_spike_field();
         glFinish();
     }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/scenes.h"
 #include "world/world.h"

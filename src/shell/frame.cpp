@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/services.h"
+#include "services/services.h"
 
 namespace {
 // Flood water, per frame and per frame squared.

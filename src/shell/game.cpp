@@ -19,7 +19,7 @@
 #include "shell/frame.h"
 #include "shell/hud.h"
 #include "shell/intro.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/world.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/texture.h"
 #include "shell/frame.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/popup.h"
 
 std::int32_t shown_score = 0;  // written only by draw_hud

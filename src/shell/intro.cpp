@@ -6,7 +6,7 @@
 
 #include "gfx/font.h"
 #include "shell/frame.h"
-#include "shell/services.h"
+#include "services/services.h"
 
 const char* const intro_lines[intro_line_count + 1] = {
     "Oh hello there son!",

@@ -3,7 +3,7 @@
 // world_update.cpp, their sprite in room_draw.cpp. Depends on the shared random generator.
 #include "world/blooddrop.h"
 
-#include "shell/services.h"
+#include "services/services.h"
 
 std::vector<std::unique_ptr<blooddrop>> blood_drops;
 

@@ -1,12 +1,12 @@
 // A person's construction and its rigid move: the random clothing colours, the eleven body points
 // and the ten sticks that join them, and place, which sets a body down anywhere at rest. Depends on
-// the shared random generator (shell/services.h).
+// the shared random generator (services/services.h).
 #include "world/person.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "shell/services.h"
+#include "services/services.h"
 
 namespace {
 // Every colour component is a draw modulo 255, so 0..254.

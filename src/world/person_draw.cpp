@@ -10,7 +10,7 @@
 
 #include "gfx/box.h"
 #include "gfx/texture.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/person.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The game side of a person's step: the pellet test against the current shot segment, what one
 // pellet does to a point (sound, blood, knock, torn joint) and the scoring events a flying body
 // earns: "BLOWN AWAY" for the first pellet, juggles for hits high in the air, "FACEPLANT" for the
-// far wall. Depends on the shell's services (shot_ray, the sound cues, format_text, the random
+// far wall. Depends on the shared services (shot_ray, the sound cues, format_text, the random
 // generator), on blooddrop.h for the blood and on popup.h for the score and its popups.
 #include <cmath>
 
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/person.h"
 #include "world/popup.h"

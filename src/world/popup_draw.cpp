@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 
 #include "gfx/font.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/popup.h"
 
 namespace {

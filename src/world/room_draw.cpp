@@ -1,10 +1,9 @@
 // The basement's drawing: the stone room with its barred window, the walkway outside where the
 // line waits, the ledge with the launch pad, the field of spikes over the floor and the blood
 // drops' sprites. The spike field looks the same on every frame: its layout comes from the shared
-// generator under a fixed seed, worked out once (spike_field.cpp); each frame colours it from the
-// blood map, sinks it by the flood, washes it above a water level of 10, draws it from vertex
-// arrays and puts the game's own random sequence back. Depends on spike_field.h, the stone and
-// blood textures, water_level and the generator of the shared services, and OpenGL.
+// generator under a fixed seed, worked out once (spike_field.cpp), and the world's rules colour,
+// sink and wash it every frame (world_update.cpp); here it is only drawn from its vertex arrays.
+// Depends on spike_field.h, the stone and blood textures of the shared services, and OpenGL.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <cstdint>
 
 #include "gfx/texture.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/spike_field.h"
 #include "world/world.h"
@@ -199,19 +198,15 @@ void world::draw_room() const {
     glEnd();
 }
 
-void world::draw_spike_field() {
-    // The field has a generator sequence of its own; the game's sequence goes on afterwards from
-    // the number drawn here. The layout never changes, so it is worked out on the first frame
-    // only (that is when the field's seed is drawn from); every frame seeds with the number drawn.
-    const int resume_seed = random_next();
-    static spikefield field;
-    if (field.empty()) field.lay_out();
+void world::draw_spike_field() const {
     glDisable(GL_TEXTURE_2D);
-
-    field.update(blood_map, water_level);
-    if (!field.empty()) draw_spikes(field);
-
-    random_seed(static_cast<unsigned>(resume_seed));
+    // Nothing to draw before the rules have coloured the field for the first time.
+    const std::size_t vertices = spike_field.vertex_count();
+    if (vertices == 0 || spike_field.positions.size() != vertices * 3 ||
+        spike_field.colours.size() != vertices * 4) {
+        return;
+    }
+    draw_spikes(spike_field);
 }
 
 void draw_blood_sprite(const blooddrop& drop) {

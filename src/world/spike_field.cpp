@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/world.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // every spike's place, turn and size, and its vertices and normals in the world, the very
 // triangles that draw_pyramid would send for it under its own turned and moved frame. Each frame
 // then only colours the spikes by the blood under them, sinks them by the flood and washes their
-// cells. Depends on the shared generator (shell/services.h) and the blood map's size (world.h).
+// cells. Depends on the shared generator (services/services.h) and the blood map's size (world.h).
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "shell/services.h"
+#include "services/services.h"
 
 namespace {
 // Spots of point 0 (the top of the head); the line runs along x = -115 toward -y.
@@ -77,6 +77,7 @@ void world::launch(double force) {
         p.y += (2.0 * r2 / random_max) * (-force) * kick_y_per_force + kick_y_base;
         p.z += kick_z_range * r1 / random_max + kick_z_base;
     }
+    if (!flung.launched) ++people_launched;
     flung.launched = true;
     advance_timer = advance_delay;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "world/person.h"
+#include "world/spike_field.h"
 
 constexpr int blood_map_side = 200;  // one cell per unit of the -100..100 floor, each way
 constexpr int blood_map_cells = blood_map_side * blood_map_side;
@@ -26,20 +27,28 @@ public:
     std::deque<person*> queue;                   // waiting people, front first; all in bodies
     std::deque<std::unique_ptr<person>> bodies;  // every person, oldest first; owns them
     std::int32_t advance_timer = -1;             // -1 idle; 5 after a launch
+    int people_launched = 0;  // people the lever has kicked off the pad, each counted once
+    // The spikes as this frame colours and sinks them; laid out on the first frame.
+    spikefield spike_field;
 
     void launch(double force);  // kicks the person on the pad; ignored while it still walks
     void advance();             // the launched person leaves the line, a newcomer joins it
     void update_and_draw();     // the whole per-frame work of the world
-    // The same frame without a GL call: the rules of update_and_draw with every drawing left out.
-    // The spike field is drawn only by update_and_draw, so step neither washes the spikes nor
-    // re-seeds the random generator as the field does.
+    // The same frame without a GL call: the rules of update_and_draw with every drawing left out,
+    // drawing the same random numbers, staining and washing the same cells, playing the same cues.
     void step();
 
     // Adds amount to every cell of a disc around the floor point (x, y).
     void stain(double x, double y, int reach, int limit, double amount);
 
-    void draw_room() const;   // the stone room, walkway, ledge and window bars (room_draw.cpp)
-    void draw_spike_field();  // the spikes: drawn, sunk by the flood and washed (room_draw.cpp)
+    // The spike field's rules for one frame: it draws one number from the game's generator,
+    // lays the field out under its own seed on the first frame, colours the spikes by the blood
+    // under them, sinks them by the flood, washes their cells above a water level of 10, and
+    // seeds the generator with the number drawn so the game's sequence goes on from there.
+    void update_spike_field();
+
+    void draw_room() const;  // the stone room, walkway, ledge and window bars (room_draw.cpp)
+    void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.

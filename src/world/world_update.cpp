@@ -1,13 +1,14 @@
-// The world's frame: the room and the spikes are drawn first, then every person is drawn, stepped
+// The world's frame: the spike field is coloured, sunk and washed and the room and the spikes are
+// drawn first, then every person is drawn, stepped
 // and checked against the flood water and the spikes, then the queue timer runs, then the blood
 // drops fly, stain the floor and are drawn, and last the score popups. The rules here make no GL
 // call: the drawing is in person_draw.cpp, room_draw.cpp and popup_draw.cpp, and this file only
-// puts the two in order. Depends on the shell's services (water_level, the sound cues,
+// puts the two in order. Depends on the shared services (water_level, the sound cues,
 // format_text, the random generator).
 #include <algorithm>
 #include <cmath>
 
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/popup.h"
 #include "world/world.h"
@@ -36,12 +37,24 @@ constexpr double stain_coordinate_limit = 1.0e9;
 
 void world::update_and_draw() {
     draw_room();
+    update_spike_field();
     draw_spike_field();
     run_frame(true);
 }
 
 void world::step() {
+    update_spike_field();
     run_frame(false);
+}
+
+void world::update_spike_field() {
+    // The field has a generator sequence of its own; the game's sequence goes on afterwards from
+    // the number drawn here. The layout never changes, so it is worked out on the first frame
+    // only (that is when the field's seed is drawn from); every frame seeds with the number drawn.
+    const int resume_seed = random_next();
+    if (spike_field.empty()) spike_field.lay_out();
+    spike_field.update(blood_map, water_level);
+    random_seed(static_cast<unsigned>(resume_seed));
 }
 
 void world::run_frame(bool drawing) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "shell/frame.h"
-#include "shell/services.h"
+#include "services/services.h"
 
 namespace {
 

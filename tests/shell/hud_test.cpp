@@ -13,7 +13,7 @@
 #include "gfx/font.h"
 #include "gl_window.h"
 #include "shell/frame.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "text_feedback.h"
 #include "world/popup.h"
 

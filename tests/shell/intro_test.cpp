@@ -11,7 +11,7 @@
 
 #include "gfx/font.h"
 #include "gl_window.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "text_feedback.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "gfx/texture.h"
 #include "gl_feedback.h"
 #include "scenes.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/person.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "gfx/font.h"
 #include "gl_feedback.h"
 #include "scenes.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/popup.h"
 
 namespace {

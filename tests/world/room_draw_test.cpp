@@ -15,7 +15,7 @@
 #include "gfx/texture.h"
 #include "gl_feedback.h"
 #include "scenes.h"
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/spike_field.h"
 #include "world/world.h"
@@ -136,7 +136,10 @@ protected:
     void TearDown() override { scenes::reset_game_state(); }
 
     std::vector<spike> draw_field() {
-        return spikes_of(gl_feedback::capture([&] { room.draw_spike_field(); }));
+        return spikes_of(gl_feedback::capture([&] {
+            room.update_spike_field();
+            room.draw_spike_field();
+        }));
     }
 
     world room;
@@ -149,11 +152,17 @@ TEST_F(room_drawing, SpikeFieldIsTheSameOnEveryFrameAndHandsTheRandomSequenceBac
     const int game_goes_on_with = random_next();
 
     random_seed(77);
-    const auto first = gl_feedback::capture([&] { room.draw_spike_field(); });
+    const auto first = gl_feedback::capture([&] {
+        room.update_spike_field();
+        room.draw_spike_field();
+    });
     EXPECT_EQ(random_next(), game_goes_on_with);
 
     random_seed(4242);
-    const auto again = gl_feedback::capture([&] { room.draw_spike_field(); });
+    const auto again = gl_feedback::capture([&] {
+        room.update_spike_field();
+        room.draw_spike_field();
+    });
     const auto a = gl_feedback::vertices_of(first), b = gl_feedback::vertices_of(again);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
@@ -293,6 +302,7 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
         random_seed(5);
         gl_leftovers field_left{}, reference_left{};
         const auto field = gl_feedback::capture([&] {
+            room.update_spike_field();
             room.draw_spike_field();
             field_left = leftovers();
         });
@@ -328,7 +338,10 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
     water_level = 5;
     room.blood_map = blood;
     std::vector<double> reference_map = blood;
-    const auto field_lit = gl_feedback::normals_of([&] { room.draw_spike_field(); });
+    const auto field_lit = gl_feedback::normals_of([&] {
+        room.update_spike_field();
+        room.draw_spike_field();
+    });
     const auto reference_lit =
         gl_feedback::normals_of([&] { draw_field_spike_by_spike(reference_map); });
     ASSERT_EQ(field_lit.size(), reference_lit.size());

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/services.h"
+#include "services/services.h"
 #include "world/blooddrop.h"
 #include "world/person.h"
 #include "world/popup.h"

@@ -1,7 +1,7 @@
-// The shell's services that the world uses, and nothing else of the shell: the random generator,
-// the text formatter, the current shot segment, the flood height, the four sound cues, and the
-// pictures and the popup font loaded at start-up. The frame loop writes shot_ray and water_level;
-// everybody else only reads them.
+// The services that the world and the shell share: the random generator, the text formatter, the
+// current shot segment, the flood height, the four sound cues, and the pictures and fonts loaded
+// at start-up. They sit below both: the world and the shell include this header, and it includes
+// neither. The frame loop writes shot_ray and water_level; everybody else only reads them.
 #pragma once
 
 class texture;
@@ -14,6 +14,8 @@ class mixer;
 constexpr int random_max = 32767;
 int random_next();
 void random_seed(unsigned seed);
+// Where the sequence stands: two runs that drew the same numbers from the same seed agree on it.
+unsigned long random_state();
 
 // ---- text --------------------------------------------------------------------------------------
 // printf-style formatting into a buffer that format_text owns; the result stays valid only until

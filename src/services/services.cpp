@@ -1,7 +1,7 @@
-// The shell's shared services: random generator, format_text, shot segment, flood height, sound
+// The shared services: random generator, format_text, shot segment, flood height, sound
 // cues, and the process-wide pictures and fonts. Depends on audio/ for the cues and on gfx/ for
 // the texture and font objects.
-#include "shell/services.h"
+#include "services/services.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,16 +13,20 @@
 
 // ---- random generator ------------------------------------------------------------------------
 namespace {
-unsigned long random_state = 1;  // written by random_next and random_seed only
+unsigned long generator_state = 1;  // written by random_next and random_seed only
 }
 
 int random_next() {
-    random_state = random_state * 1103515245ul + 12345ul;
-    return static_cast<int>(static_cast<unsigned>(random_state / 65536) % 32768);
+    generator_state = generator_state * 1103515245ul + 12345ul;
+    return static_cast<int>(static_cast<unsigned>(generator_state / 65536) % 32768);
 }
 
 void random_seed(unsigned seed) {
-    random_state = seed;
+    generator_state = seed;
+}
+
+unsigned long random_state() {
+    return generator_state;
 }
 
 // ---- text --------------------------------------------------------------------------------------
