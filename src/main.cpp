@@ -1,4 +1,28 @@
 // Pitfling: a father hands his son a shotgun, and the people in the basement fly.
-#include "shell/game.h"
+#include <cstdio>
+#include <string>
 
-int main(int, char**) { return run_game(); }
+#include "shell/game.h"
+#include "shell/options.h"
+
+namespace {
+constexpr int usage_error_status = 64;  // a mistake on the command line
+}
+
+int main(int argc, char** argv) {
+    options chosen;
+    std::string error;
+    if (!parse_options(argc, argv, chosen, error)) {
+        std::fprintf(stderr, "pitfling: %s\n%s", error.c_str(), usage_text());
+        return usage_error_status;
+    }
+    if (chosen.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (chosen.version) {
+        std::printf("pitfling %s\n", game_version());
+        return 0;
+    }
+    return run_game(chosen);
+}

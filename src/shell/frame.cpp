@@ -45,11 +45,32 @@ bool in_grab_box(const frame_state& state) {
 }
 }  // namespace
 
-void tick_clock(frame_state& state, std::time_t (*read_clock)()) {
-    if (read_clock() != state.last_second) {
-        state.last_second = read_clock();
-        state.seconds_left = std::max(state.seconds_left - 1, 0);
-    }
+bool tick_clock(frame_state& state, std::time_t (*read_clock)()) {
+    if (read_clock() == state.last_second) return false;
+    state.last_second = read_clock();
+    tick_once(state);
+    return true;
+}
+
+void tick_once(frame_state& state) {
+    state.seconds_left = std::max(state.seconds_left - 1, 0);
+}
+
+frame_input input_of(const frame_state& state, bool clock_ticked, bool quit) {
+    // The pointer only ever holds whole pixels: SDL reports them so.
+    return {static_cast<std::uint16_t>(std::clamp(state.mouse_x, 0.0, 65535.0)),
+            static_cast<std::uint16_t>(std::clamp(state.mouse_y, 0.0, 65535.0)),
+            state.mouse_down,
+            state.space_held,
+            clock_ticked,
+            quit};
+}
+
+void apply_input(frame_state& state, const frame_input& input) {
+    state.mouse_x = input.mouse_x;
+    state.mouse_y = input.mouse_y;
+    state.mouse_down = input.mouse_down;
+    state.space_held = input.space_held;
 }
 
 void move_water(frame_state& state, double& level) {

@@ -5,6 +5,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 
@@ -31,9 +32,29 @@ struct frame_state {
     double crosshair_angle = 0.0;  // spin of the crosshair in degrees, advanced by the HUD
 };
 
+// One play frame's input as the frame loop consumes it: the pointer, the left button and Space
+// as the frame's events leave them, whether the game clock ticked, and whether the player left
+// the game during the frame (Escape or the window's close button). This is what a recorded game
+// keeps of every frame; with the seed it is the whole game.
+struct frame_input {
+    std::uint16_t mouse_x = 0, mouse_y = 0;  // window pixels, y downward
+    bool mouse_down = false;
+    bool space_held = false;
+    bool clock_ticked = false;
+    bool quit = false;
+};
+
 // Step 1: ticks the clock once when the wall clock has moved on from last_second. read_clock is
 // read once to compare and once more to remember, as the wall clock may move between the two.
-void tick_clock(frame_state& state, std::time_t (*read_clock)());
+// Returns whether the clock ticked.
+bool tick_clock(frame_state& state, std::time_t (*read_clock)());
+// The tick itself: one second less, never below 0. A replay ticks where the recording did.
+void tick_once(frame_state& state);
+
+// The frame's input as the events have left the state.
+frame_input input_of(const frame_state& state, bool clock_ticked, bool quit);
+// Puts a recorded frame's pointer, button and Space into the state, in place of the events.
+void apply_input(frame_state& state, const frame_input& input);
 
 // Step 3: Space raises the flood (snapping it to the floor first), letting go sinks it.
 void move_water(frame_state& state, double& level);

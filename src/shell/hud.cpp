@@ -9,8 +9,8 @@
 
 #include "gfx/font.h"
 #include "gfx/texture.h"
-#include "shell/frame.h"
 #include "services/services.h"
+#include "shell/frame.h"
 #include "world/popup.h"
 
 std::int32_t shown_score = 0;  // written only by draw_hud

@@ -5,8 +5,8 @@
 #include <GL/gl.h>
 
 #include "gfx/font.h"
-#include "shell/frame.h"
 #include "services/services.h"
+#include "shell/frame.h"
 
 const char* const intro_lines[intro_line_count + 1] = {
     "Oh hello there son!",

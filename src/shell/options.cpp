@@ -1,0 +1,121 @@
+// The command line, read into options: long options only, each value either the next argument or
+// after an equals sign (--scale 2, --scale=2). Depends on nothing but the C++ library.
+#include "shell/options.h"
+
+#include <cstring>
+
+#ifndef PITFLING_VERSION
+#define PITFLING_VERSION "unknown"
+#endif
+
+namespace {
+
+// The argument a valued option takes: after "=" in the same word or the next word.
+bool take_value(int argc, const char* const* argv, int& i, const char* inline_value,
+                const std::string& name, std::string& value, std::string& error) {
+    if (inline_value) {
+        value = inline_value;
+    } else if (i + 1 < argc) {
+        value = argv[++i];
+    } else {
+        error = "option " + name + " needs a value";
+        return false;
+    }
+    if (value.empty()) {
+        error = "option " + name + " needs a value";
+        return false;
+    }
+    return true;
+}
+
+bool read_scale(const std::string& text, int& scale) {
+    if (text.size() != 1 || text[0] < '0' + min_scale || text[0] > '0' + max_scale) return false;
+    scale = text[0] - '0';
+    return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, options& chosen, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const char* inline_value = equals == std::string::npos ? nullptr : argv[i] + equals + 1;
+        const auto flag = [&](bool& field) {
+            if (inline_value) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            field = true;
+            return true;
+        };
+        const auto valued = [&](std::string& field) {
+            return take_value(argc, argv, i, inline_value, name, field, error);
+        };
+
+        bool ok = true;
+        if (name == "--help" || name == "-h") {
+            ok = flag(chosen.help);
+        } else if (name == "--version") {
+            ok = flag(chosen.version);
+        } else if (name == "--record") {
+            ok = valued(chosen.record_path);
+        } else if (name == "--replay") {
+            ok = valued(chosen.replay_path);
+        } else if (name == "--headless") {
+            ok = flag(chosen.headless);
+        } else if (name == "--fullscreen") {
+            ok = flag(chosen.fullscreen);
+        } else if (name == "--data") {
+            ok = valued(chosen.data_directory);
+        } else if (name == "--scale") {
+            std::string value;
+            ok = valued(value);
+            if (ok && !read_scale(value, chosen.scale)) {
+                error = "--scale takes a whole number from 1 to 4, not '" + value + "'";
+                ok = false;
+            }
+        } else if (word.size() > 1 && word[0] == '-') {
+            error = "unknown option '" + word + "'";
+            ok = false;
+        } else {
+            error = "unexpected argument '" + word + "'";
+            ok = false;
+        }
+        if (!ok) return false;
+    }
+    if (chosen.help || chosen.version) return true;
+    if (chosen.headless && chosen.replay_path.empty()) {
+        error = "--headless replays a recorded game: it needs --replay FILE";
+        return false;
+    }
+    if (!chosen.record_path.empty() && !chosen.replay_path.empty()) {
+        error = "--record and --replay cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+const char* usage_text() {
+    return "Usage: pitfling [OPTION]...\n"
+           "Fling people into a room of spikes and shoot them in mid-air for style points.\n"
+           "\n"
+           "  --fullscreen     start in fullscreen (Alt+Enter switches at any time)\n"
+           "  --scale N        open the window N times larger, N from 1 to 4\n"
+           "  --record FILE    record the game to FILE as it is played\n"
+           "  --replay FILE    play a recorded game back in the window; Escape leaves\n"
+           "  --headless       with --replay: no window and no sound; print the final score,\n"
+           "                   best juggle, frames and people launched on one line\n"
+           "  --data DIR       take the pictures, sounds, model and font from DIR\n"
+           "                   (default: the working folder)\n"
+           "  --help           print this help and leave\n"
+           "  --version        print the version and leave\n"
+           "\n"
+           "Exit status: 0 when the game is left, 1 when a replay or data folder cannot be used,\n"
+           "2 when there is no display, 64 on a mistake in the options.\n";
+}
+
+const char* game_version() {
+    return PITFLING_VERSION;
+}

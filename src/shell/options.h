@@ -1,0 +1,28 @@
+// The command line: what a player can ask of the game when starting it. With no arguments the
+// game plays as it always has: the intro, then five minutes in a 640 x 480 window.
+#pragma once
+
+#include <string>
+
+struct options {
+    bool help = false;           // print the usage and leave
+    bool version = false;        // print the version and leave
+    std::string record_path;     // record the game played to this file as it goes
+    std::string replay_path;     // play this recorded game instead of the player's input
+    bool headless = false;       // with a replay: no window, no sound, just the final figures
+    bool fullscreen = false;     // start in fullscreen
+    int scale = 1;               // the window is this many times 640 x 480, 1..4
+    std::string data_directory;  // the folder holding textures/, sounds/, models/ and fonts/
+};
+
+constexpr int min_scale = 1, max_scale = 4;
+
+// Reads the arguments after the program's name. On a mistake returns false with a one-line
+// reason in error (without the program's name) and leaves chosen as far as it got.
+bool parse_options(int argc, const char* const* argv, options& chosen, std::string& error);
+
+// The usage, several lines ending in a newline.
+const char* usage_text();
+
+// The game's version, as the build knows it ("1.0").
+const char* game_version();

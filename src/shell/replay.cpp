@@ -1,0 +1,200 @@
+// Reading and writing recorded games (the layout is in replay.h). The reader trusts nothing in
+// the file: every length is checked against the bytes that are there, every value against its
+// range, before it is used.
+#include "shell/replay.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr char magic[8] = {'P', 'F', 'R', 'E', 'P', 'L', 'A', 'Y'};
+constexpr std::size_t max_game_version_length = 32;
+constexpr std::size_t frame_bytes = 5;
+
+constexpr std::uint8_t flag_button = 1, flag_space = 2, flag_tick = 4, flag_quit = 8;
+constexpr std::uint8_t known_flags = flag_button | flag_space | flag_tick | flag_quit;
+
+// Reads little-endian fields from a byte range, refusing to step past its end.
+class byte_reader {
+public:
+    byte_reader(const std::uint8_t* bytes, std::size_t size) : at(bytes), left(size) {}
+    bool u8(std::uint8_t& value) {
+        if (left < 1) return false;
+        value = *at;
+        skip(1);
+        return true;
+    }
+    bool u16(std::uint16_t& value) {
+        if (left < 2) return false;
+        value = static_cast<std::uint16_t>(at[0] | at[1] << 8);
+        skip(2);
+        return true;
+    }
+    bool u32(std::uint32_t& value) {
+        if (left < 4) return false;
+        value = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+        skip(4);
+        return true;
+    }
+    bool take(void* into, std::size_t count) {
+        if (left < count) return false;
+        std::memcpy(into, at, count);
+        skip(count);
+        return true;
+    }
+    std::size_t remaining() const { return left; }
+
+private:
+    void skip(std::size_t count) {
+        at += count;
+        left -= count;
+    }
+    const std::uint8_t* at;
+    std::size_t left;
+};
+
+bool fail(std::string& error, std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
+bool read_header(byte_reader& in, replay& out, std::string& error) {
+    char found[sizeof magic];
+    if (!in.take(found, sizeof found) || std::memcmp(found, magic, sizeof magic) != 0) {
+        return fail(error, "not a Pitfling recording");
+    }
+    if (!in.u16(out.format_version)) return fail(error, "the header is cut short");
+    if (out.format_version > replay_format_version) {
+        return fail(error, "recorded in format " + std::to_string(out.format_version) +
+                               ", newer than this game reads (" +
+                               std::to_string(replay_format_version) + ")");
+    }
+    if (out.format_version == 0) return fail(error, "unknown recording format 0");
+    std::uint8_t length = 0;
+    if (!in.u8(length)) return fail(error, "the header is cut short");
+    if (length == 0 || length > max_game_version_length) {
+        return fail(error,
+                    "damaged header: a game version of " + std::to_string(length) + " characters");
+    }
+    char version[max_game_version_length];
+    if (!in.take(version, length)) return fail(error, "the header is cut short");
+    for (std::size_t i = 0; i < length; ++i) {
+        if (version[i] < 0x20 || version[i] > 0x7e) {
+            return fail(error, "damaged header: the game version is not text");
+        }
+    }
+    out.game_version.assign(version, length);
+    if (!in.u32(out.seed)) return fail(error, "the header is cut short");
+    return true;
+}
+
+void put_u16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xff);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+bool parse_replay(const std::uint8_t* bytes, std::size_t size, replay& out, std::string& error) {
+    out = replay{};
+    if (size == 0) return fail(error, "empty file, not a recording");
+    byte_reader in(bytes, size);
+    if (!read_header(in, out, error)) return false;
+
+    const std::size_t count = in.remaining() / frame_bytes;
+    out.frames.reserve(count);
+    for (std::size_t n = 0; in.remaining() > 0; ++n) {
+        const std::string frame_name = "frame " + std::to_string(n + 1);
+        if (in.remaining() < frame_bytes) return fail(error, "cut short in " + frame_name);
+        if (!out.frames.empty() && out.frames.back().quit) {
+            return fail(error, frame_name + " comes after the player left the game");
+        }
+        frame_input input;
+        std::uint8_t flags = 0;
+        in.u16(input.mouse_x);
+        in.u16(input.mouse_y);
+        in.u8(flags);
+        if (flags & ~known_flags) return fail(error, frame_name + " has unknown flags");
+        if (input.mouse_x > replay_max_x || input.mouse_y > replay_max_y) {
+            return fail(error, frame_name + " puts the pointer outside the window (" +
+                                   std::to_string(input.mouse_x) + ", " +
+                                   std::to_string(input.mouse_y) + ")");
+        }
+        input.mouse_down = flags & flag_button;
+        input.space_held = flags & flag_space;
+        input.clock_ticked = flags & flag_tick;
+        input.quit = flags & flag_quit;
+        out.frames.push_back(input);
+    }
+    return true;
+}
+
+bool read_replay(const std::string& path, replay& out, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail(error, std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool failed = std::ferror(file);
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) return fail(error, std::strerror(reason));
+    return parse_replay(bytes.data(), bytes.size(), out, error);
+}
+
+replay_writer::~replay_writer() {
+    close();
+}
+
+bool replay_writer::open(const std::string& path, std::uint32_t seed,
+                         const std::string& game_version, std::string& error) {
+    close();
+    file = std::fopen(path.c_str(), "wb");
+    if (!file) return fail(error, std::strerror(errno));
+    const std::string version = game_version.substr(0, max_game_version_length);
+    std::uint8_t header[sizeof magic + 2 + 1 + max_game_version_length + 4];
+    std::size_t size = 0;
+    std::memcpy(header, magic, sizeof magic);
+    size += sizeof magic;
+    put_u16(header + size, replay_format_version);
+    size += 2;
+    header[size++] = static_cast<std::uint8_t>(version.size());
+    std::memcpy(header + size, version.data(), version.size());
+    size += version.size();
+    put_u16(header + size, static_cast<std::uint16_t>(seed & 0xffff));
+    put_u16(header + size + 2, static_cast<std::uint16_t>(seed >> 16));
+    size += 4;
+    if (std::fwrite(header, 1, size, file) != size || std::fflush(file) != 0) {
+        error = std::strerror(errno);
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool replay_writer::write(const frame_input& input, std::string& error) {
+    if (!file) return fail(error, "the recording is closed");
+    std::uint8_t bytes[frame_bytes];
+    put_u16(bytes, input.mouse_x);
+    put_u16(bytes + 2, input.mouse_y);
+    bytes[4] = static_cast<std::uint8_t>(
+        (input.mouse_down ? flag_button : 0) | (input.space_held ? flag_space : 0) |
+        (input.clock_ticked ? flag_tick : 0) | (input.quit ? flag_quit : 0));
+    // Flushed every frame: the game may end at any moment, from inside event handling.
+    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes || std::fflush(file) != 0) {
+        error = std::strerror(errno);
+        close();
+        return false;
+    }
+    return true;
+}
+
+void replay_writer::close() {
+    if (file) std::fclose(file);
+    file = nullptr;
+}
