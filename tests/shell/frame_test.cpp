@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "shell/frame.h"
 #include "services/services.h"
+#include "shell/frame.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ TEST(Clock, TicksOncePerChangeOfSecondAndNeverBelowZero) {
     frame_state state;
     fake_now = 1000;
     state.last_second = 1000;
-    tick_clock(state, fake_clock);
+    EXPECT_FALSE(tick_clock(state, fake_clock));
     EXPECT_EQ(state.seconds_left, 300) << "no tick while the second stands";
 
     fake_now = 1001;
-    tick_clock(state, fake_clock);
-    tick_clock(state, fake_clock);
+    EXPECT_TRUE(tick_clock(state, fake_clock));
+    EXPECT_FALSE(tick_clock(state, fake_clock));
     EXPECT_EQ(state.seconds_left, 299) << "one tick per change of second";
 
     fake_now = 1009;  // a frame that took eight seconds still lowers the clock by one

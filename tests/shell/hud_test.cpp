@@ -12,8 +12,8 @@
 
 #include "gfx/font.h"
 #include "gl_window.h"
-#include "shell/frame.h"
 #include "services/services.h"
+#include "shell/frame.h"
 #include "text_feedback.h"
 #include "world/popup.h"
 

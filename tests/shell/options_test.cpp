@@ -1,0 +1,83 @@
+// The command line: each option read in both spellings, and every mistake refused with a reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+
+namespace {
+
+bool parse(std::vector<const char*> words, options& chosen, std::string& error) {
+    words.insert(words.begin(), "pitfling");
+    return parse_options(static_cast<int>(words.size()), words.data(), chosen, error);
+}
+
+TEST(Options, NoArgumentsIsTheGameAsItAlwaysWas) {
+    options chosen;
+    std::string error;
+    ASSERT_TRUE(parse({}, chosen, error));
+    EXPECT_FALSE(chosen.help || chosen.version || chosen.headless || chosen.fullscreen);
+    EXPECT_EQ(chosen.scale, 1);
+    EXPECT_TRUE(chosen.record_path.empty() && chosen.replay_path.empty());
+    EXPECT_TRUE(chosen.data_directory.empty());
+}
+
+TEST(Options, ValuesComeAsTheNextWordOrAfterAnEqualsSign) {
+    options chosen;
+    std::string error;
+    ASSERT_TRUE(parse(
+        {"--replay", "a game.pfr", "--headless", "--scale=3", "--data", "/usr/x", "--fullscreen"},
+        chosen, error))
+        << error;
+    EXPECT_EQ(chosen.replay_path, "a game.pfr");
+    EXPECT_TRUE(chosen.headless);
+    EXPECT_TRUE(chosen.fullscreen);
+    EXPECT_EQ(chosen.scale, 3);
+    EXPECT_EQ(chosen.data_directory, "/usr/x");
+
+    options recording;
+    ASSERT_TRUE(parse({"--record=out.pfr", "--scale", "4"}, recording, error)) << error;
+    EXPECT_EQ(recording.record_path, "out.pfr");
+    EXPECT_EQ(recording.scale, 4);
+}
+
+TEST(Options, HelpAndVersionWinOverEverythingElse) {
+    options chosen;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--help"}, chosen, error));
+    EXPECT_TRUE(chosen.help);
+    options version;
+    ASSERT_TRUE(parse({"--version"}, version, error));
+    EXPECT_TRUE(version.version);
+    EXPECT_STRNE(game_version(), "");
+    EXPECT_NE(std::string(usage_text()).find("--replay FILE"), std::string::npos);
+}
+
+TEST(Options, MistakesAreRefusedWithTheirReason) {
+    const struct {
+        std::vector<const char*> words;
+        const char* reason;  // a part of the error
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"game.pfr"}, "unexpected argument 'game.pfr'"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay="}, "--replay needs a value"},
+        {{"--scale", "5"}, "from 1 to 4"},
+        {{"--scale", "0"}, "from 1 to 4"},
+        {{"--scale=2x"}, "from 1 to 4"},
+        {{"--scale", "-1"}, "from 1 to 4"},
+        {{"--fullscreen=yes"}, "takes no value"},
+        {{"--headless"}, "needs --replay FILE"},
+        {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        options chosen;
+        std::string error;
+        EXPECT_FALSE(parse(c.words, chosen, error)) << c.words.front();
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
