@@ -189,7 +189,7 @@ void set_screen_projection() {
 // to a recording, or a recorded game's frames in their order.
 struct frame_source {
     const replay* playback = nullptr;   // the recorded game being played back, if any
-    std::size_t next_frame = 0;         // index into playback->frames
+    std::size_t frames_played = 0;      // so far; the next recorded frame's index in playback
     replay_writer* recorder = nullptr;  // open while a recording is being made
     std::string record_path;            // for the message when a write fails
 };
@@ -213,7 +213,7 @@ void record(frame_source& source, const frame_input& input) {
 // recording. Returns false when the game ends in this frame's events, which leave it unfinished.
 bool take_input(frame_state& state, frame_source& source, bool windowed) {
     if (source.playback) {
-        const frame_input& input = source.playback->frames[source.next_frame++];
+        const frame_input& input = source.playback->frames[source.frames_played++];
         if (input.clock_ticked) tick_once(state);
         if (windowed) glEnable(GL_LIGHTING);
         move_water(state, water_level);
@@ -225,6 +225,7 @@ bool take_input(frame_state& state, frame_source& source, bool windowed) {
     glEnable(GL_LIGHTING);
     move_water(state, water_level);
     const bool quit = take_events(state);
+    ++source.frames_played;
     record(source, input_of(state, ticked, quit));
     return !quit;
 }
@@ -270,12 +271,13 @@ void finish_frame(frame_state& state, world& game_world, bool windowed) {
     for (;;) {
         // A recorded game ends where the player left it; its figures are printed as a headless
         // replay prints them.
-        if (source.playback && source.next_frame == source.playback->frames.size()) {
-            print_summary(game_world, source.next_frame);
+        if (source.playback && source.frames_played == source.playback->frames.size()) {
+            print_summary(game_world, source.frames_played);
             quit_game();
         }
         if (!take_input(state, source, true)) {
-            if (source.playback) print_summary(game_world, source.next_frame);
+            // A recorded game, live or played back, ends with its figures.
+            if (source.playback || source.recorder) print_summary(game_world, source.frames_played);
             quit_game();
         }
         finish_frame(state, game_world, true);
@@ -290,11 +292,11 @@ int replay_headless(const replay& recorded) {
     frame_source source;
     source.playback = &recorded;
     frame_state state;
-    while (source.next_frame < recorded.frames.size()) {
+    while (source.frames_played < recorded.frames.size()) {
         if (!take_input(state, source, false)) break;
         finish_frame(state, *game_world, false);
     }
-    print_summary(*game_world, source.next_frame);
+    print_summary(*game_world, source.frames_played);
     std::fflush(stdout);
     return 0;
 }

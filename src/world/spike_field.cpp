@@ -208,6 +208,15 @@ void spikefield::lay_out() {
     }
 }
 
+void spikefield::wash(std::vector<double>& blood_map, double flood_height) const {
+    if (!(flood_height > washed_above)) return;
+    for (const spike& one : spikes) {
+        if (one.cell < blood_map.size() && blood_map[one.cell] > 0) {
+            blood_map[one.cell] -= wash_per_frame;
+        }
+    }
+}
+
 void spikefield::update(std::vector<double>& blood_map, double flood_height) {
     positions.resize(vertex_count() * 3);
     colours.resize(vertex_count() * 4);

@@ -34,6 +34,9 @@ public:
     // is above the floor, and with the water above 10 washes its cell by 0.01 if any blood is
     // left there. A map of another size than the world's reads as clean and is left alone.
     void update(std::vector<double>& blood_map, double flood_height);
+    // The washing alone, as update does it, for a frame that draws nothing: the rules need the
+    // blood map, not the colours and places of the spikes.
+    void wash(std::vector<double>& blood_map, double flood_height) const;
 
     // The layout: lay_out fills these, and standing holds three numbers for every vertex of
     // every spike.

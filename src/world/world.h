@@ -44,8 +44,9 @@ public:
     // The spike field's rules for one frame: it draws one number from the game's generator,
     // lays the field out under its own seed on the first frame, colours the spikes by the blood
     // under them, sinks them by the flood, washes their cells above a water level of 10, and
-    // seeds the generator with the number drawn so the game's sequence goes on from there.
-    void update_spike_field();
+    // seeds the generator with the number drawn so the game's sequence goes on from there. A
+    // frame that draws nothing only washes.
+    void update_spike_field(bool drawing = true);
 
     void draw_room() const;  // the stone room, walkway, ledge and window bars (room_draw.cpp)
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)

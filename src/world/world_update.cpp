@@ -43,17 +43,21 @@ void world::update_and_draw() {
 }
 
 void world::step() {
-    update_spike_field();
+    update_spike_field(false);
     run_frame(false);
 }
 
-void world::update_spike_field() {
+void world::update_spike_field(bool drawing) {
     // The field has a generator sequence of its own; the game's sequence goes on afterwards from
     // the number drawn here. The layout never changes, so it is worked out on the first frame
     // only (that is when the field's seed is drawn from); every frame seeds with the number drawn.
     const int resume_seed = random_next();
     if (spike_field.empty()) spike_field.lay_out();
-    spike_field.update(blood_map, water_level);
+    if (drawing) {
+        spike_field.update(blood_map, water_level);
+    } else {
+        spike_field.wash(blood_map, water_level);
+    }
     random_seed(static_cast<unsigned>(resume_seed));
 }
 

@@ -7,6 +7,7 @@ data_dir=$2
 work=$(mktemp -d)
 game_pid=""
 xvfb_pid=""
+game_args=()  # options given to the game by start_game, after the binary
 
 cleanup() {
     # SIGKILL: SDL turns SIGTERM into a quit event, which a game stuck in a frame never reads.
@@ -49,7 +50,8 @@ start_x() {
     fail "no Xvfb display could be started"
 }
 
-# Starts the game in the given folder (default: the data folder) with its sound written to a file.
+# Starts the game in the given folder (default: the data folder) with its sound written to a file;
+# further arguments go before the binary (env and its settings), game_args after it.
 # Now and then a fresh Xvfb refuses the game's first connection, and the game then ends with
 # status 2 (no display): such a start is tried again, up to three times.
 start_game() {
@@ -57,7 +59,8 @@ start_game() {
     shift || true
     for attempt in 1 2 3; do
         (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-            SDL_DISKAUDIODELAY=10 "$@" "$binary" >"$work/stdout.log" 2>"$work/stderr.log") &
+            SDL_DISKAUDIODELAY=10 "$@" "$binary" "${game_args[@]}" >"$work/stdout.log" \
+            2>"$work/stderr.log") &
         game_pid=$!
         for _ in $(seq 300); do  # start-up decodes every sound; a loaded machine takes seconds
             window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)

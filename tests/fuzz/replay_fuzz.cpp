@@ -1,0 +1,54 @@
+// Fuzz target: arbitrary bytes as a recorded game. The reader either refuses them with a reason
+// or gives frames that all lie in the window with at most the last one leaving the game; those
+// frames, written out again with the seed and version read, read back the same.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "shell/replay.h"
+
+namespace {
+const std::string& scratch_file() {
+    static const std::string path = "/tmp/pitfling_fuzz_replay_" + std::to_string(getpid());
+    static const bool cleaned_at_exit =
+        std::atexit([] { std::remove(scratch_file().c_str()); }) == 0;
+    (void)cleaned_at_exit;
+    return path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    replay recorded;
+    std::string error;
+    if (!parse_replay(data, size, recorded, error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    for (std::size_t i = 0; i < recorded.frames.size(); ++i) {
+        const frame_input& f = recorded.frames[i];
+        if (f.mouse_x > replay_max_x || f.mouse_y > replay_max_y) std::abort();
+        if (f.quit && i + 1 != recorded.frames.size()) std::abort();
+    }
+
+    replay_writer writer;
+    if (!writer.open(scratch_file(), recorded.seed, recorded.game_version, error)) return 0;
+    for (const frame_input& f : recorded.frames) writer.write(f, error);
+    writer.close();
+    replay again;
+    if (!read_replay(scratch_file(), again, error)) std::abort();
+    if (again.seed != recorded.seed || again.game_version != recorded.game_version ||
+        again.frames.size() != recorded.frames.size()) {
+        std::abort();
+    }
+    for (std::size_t i = 0; i < again.frames.size(); ++i) {
+        const frame_input &a = again.frames[i], &b = recorded.frames[i];
+        if (a.mouse_x != b.mouse_x || a.mouse_y != b.mouse_y || a.mouse_down != b.mouse_down ||
+            a.space_held != b.space_held || a.clock_ticked != b.clock_ticked || a.quit != b.quit) {
+            std::abort();
+        }
+    }
+    return 0;
+}
