@@ -1,24 +1,13 @@
 // Fuzz target: arbitrary bytes as a recorded game. The reader either refuses them with a reason
 // or gives frames that all lie in the window with at most the last one leaving the game; those
 // frames, written out again with the seed and version read, read back the same.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "scratch_file.h"
 #include "shell/replay.h"
-
-namespace {
-const std::string& scratch_file() {
-    static const std::string path = "/tmp/pitfling_fuzz_replay_" + std::to_string(getpid());
-    static const bool cleaned_at_exit =
-        std::atexit([] { std::remove(scratch_file().c_str()); }) == 0;
-    (void)cleaned_at_exit;
-    return path;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay recorded;

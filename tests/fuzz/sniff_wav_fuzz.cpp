@@ -2,8 +2,6 @@
 // create_decoder, which sniffs them and decodes whatever kind they claim to be; the same bytes
 // also go straight to a decoderwav. Nothing may crash, read out of bounds or overflow, and a
 // decoded buffer always holds whole frames.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,16 +10,7 @@
 
 #include "audio/decoder.h"
 #include "audio/decoderwav.h"
-
-namespace {
-const std::string& scratch_file() {
-    static const std::string path = "/tmp/pitfling_fuzz_sound_" + std::to_string(getpid());
-    static const bool cleaned_at_exit =
-        std::atexit([] { std::remove(scratch_file().c_str()); }) == 0;
-    (void)cleaned_at_exit;
-    return path;
-}
-}  // namespace
+#include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
