@@ -50,6 +50,10 @@ for library in libsdl1.2debian libsdl-image1.2 libgl1 libmad0 libfreetype6 libc6
         fail "the package does not depend on $library: $depends"
 done
 
+# The launcher passes its arguments on to the game, whose version is the package's.
+version=$(cd /tmp && "$root/usr/games/pitfling" --version) || fail "pitfling --version failed"
+[ "$version" = "pitfling $(dpkg-deb -f "$deb" Version)" ] || fail "pitfling --version says '$version'"
+
 # Started from a folder with no data in it, the installed launcher shows the intro: its first
 # line at the bottom left and CLICK at the top right, on black.
 start_x
