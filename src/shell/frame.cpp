@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "services/services.h"
+#include "shell/screen.h"
 
 namespace {
 // Flood water, per frame and per frame squared.
@@ -94,6 +95,7 @@ event_result apply_event(frame_state& state, const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) return event_result::quit;
+            if (is_fullscreen_toggle(event)) return event_result::toggle_fullscreen;
             if (event.key.keysym.sym == SDLK_SPACE) state.space_held = true;
             break;
         case SDL_KEYUP:

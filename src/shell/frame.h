@@ -59,9 +59,10 @@ void apply_input(frame_state& state, const frame_input& input);
 // Step 3: Space raises the flood (snapping it to the floor first), letting go sinks it.
 void move_water(frame_state& state, double& level);
 
-enum class event_result { go_on, quit };
-// Step 4, one event: Escape and closing the window quit; Space, the pointer and the left button
-// change the state; everything else is ignored.
+enum class event_result { go_on, quit, toggle_fullscreen };
+// Step 4, one event: Escape and closing the window quit; Alt+Enter asks to switch between window
+// and fullscreen; Space, the pointer and the left button change the state; everything else is
+// ignored.
 event_result apply_event(frame_state& state, const SDL_Event& event);
 
 // Step 5: the lever while the game runs, the forced flood once it is over. Returns the launch

@@ -30,6 +30,7 @@
 #include "shell/intro.h"
 #include "shell/options.h"
 #include "shell/replay.h"
+#include "shell/screen.h"
 #include "world/popup.h"
 #include "world/world.h"
 
@@ -137,7 +138,9 @@ void load_assets(mixer& sounds, int& music) {
 bool take_events(frame_state& state) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (apply_event(state, event) == event_result::quit) return true;
+        const event_result result = apply_event(state, event);
+        if (result == event_result::quit) return true;
+        if (result == event_result::toggle_fullscreen) toggle_fullscreen();
     }
     return false;
 }
@@ -329,6 +332,7 @@ int run_game(const options& chosen) {
     }
     if (chosen.headless) return replay_headless(recorded);
 
+    ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
@@ -341,6 +345,9 @@ int run_game(const options& chosen) {
     IMG_Init(IMG_INIT_PNG);
     if (!open_window(bits_per_pixel)) return 0;
     SDL_WM_SetCaption("Pitfling", "Pitfling");
+    // Opened as a window first and then switched, so that Alt+Enter later finds the window's
+    // own size to go back to.
+    if (chosen.fullscreen) toggle_fullscreen();
     set_fixed_gl_state();
 
     // Made once and kept for the whole run, like everything loaded here.

@@ -7,6 +7,7 @@
 #include "gfx/font.h"
 #include "services/services.h"
 #include "shell/frame.h"
+#include "shell/screen.h"
 
 const char* const intro_lines[intro_line_count + 1] = {
     "Oh hello there son!",
@@ -51,6 +52,9 @@ intro_input apply_intro_event(intro_state& state, const SDL_Event& event) {
             return intro_input::quit;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) return intro_input::quit;
+            // Alt+Enter switches the screen, and the Alt pressed for it is no skip either.
+            if (is_fullscreen_toggle(event)) return intro_input::toggle_fullscreen;
+            if (is_alt_key(event)) break;
             state.skipped = true;
             break;
         default:
@@ -113,7 +117,15 @@ void run_intro() {
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (apply_intro_event(state, event) == intro_input::quit) quit_game();
+            switch (apply_intro_event(state, event)) {
+                case intro_input::quit:
+                    quit_game();
+                case intro_input::toggle_fullscreen:
+                    toggle_fullscreen();
+                    break;
+                case intro_input::go_on:
+                    break;
+            }
         }
         if (state.skipped) break;  // nothing more is drawn
         ease_intro_scroll(state);

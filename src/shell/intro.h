@@ -17,10 +17,11 @@ struct intro_state {
     bool skipped = false;  // a key other than Escape was pressed this frame
 };
 
-enum class intro_input { go_on, quit };
+enum class intro_input { go_on, quit, toggle_fullscreen };
 
 // One event of a frame: a left press reveals a line (several a frame all count), Escape or
-// closing the window asks to quit, any other key skips the rest; everything else is ignored.
+// closing the window asks to quit, Alt+Enter asks to switch between window and fullscreen, any
+// other key but Alt skips the rest; everything else is ignored.
 intro_input apply_intro_event(intro_state& state, const SDL_Event& event);
 
 // Each frame covers an eighth of the remaining way to 25 pixels per revealed line.
