@@ -7,11 +7,13 @@ data_dir=$2
 work=$(mktemp -d)
 game_pid=""
 xvfb_pid=""
+wm_pid=""
 game_args=()  # options given to the game by start_game, after the binary
 
 cleanup() {
     # SIGKILL: SDL turns SIGTERM into a quit event, which a game stuck in a frame never reads.
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -32,11 +34,12 @@ fail() {
 
 # Starts Xvfb on a free display number and exports DISPLAY. A number is free when neither its
 # lock file nor its socket is left, and the server answering is the one started here, alive.
+# The screen is 640x480 unless another size (WIDTHxHEIGHT) is given.
 start_x() {
-    local n first=$((90 + $$ % 40))
+    local n first=$((90 + $$ % 40)) size=${1:-640x480}
     for n in $(seq "$first" 140) $(seq 90 "$first"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do
@@ -48,6 +51,19 @@ start_x() {
         wait "$xvfb_pid" 2>/dev/null || true
     done
     fail "no Xvfb display could be started"
+}
+
+# Starts a small window manager, as a desktop has one: fullscreen is the window manager's to grant.
+start_window_manager() {
+    local _
+    evilwm -fn fixed -snap 0 >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "the window manager did not start"
 }
 
 # Starts the game in the given folder (default: the data folder) with its sound written to a file;
@@ -85,12 +101,12 @@ start_game() {
 wait_for_intro() {
     local _
     for _ in $(seq 300); do
-        import -window root -crop 110x40+490+0 "$work/prompt.png"
-        if [ "$(convert "$work/prompt.png" -format '%[fx:maxima.r>0.5]' info:)" = 1 ]; then
-            # On a software renderer the game opens its window a second time at start-up: the
-            # window to talk to is the one that shows the intro.
-            window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
-            [ -n "$window" ] && return 0
+        # On a software renderer the game opens its window a second time at start-up: the
+        # window to talk to is the one that shows the intro.
+        window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
+        if [ -n "$window" ] && picture prompt 2>/dev/null &&
+            [ "$(convert "$work/prompt.png" -crop 110x40+490+0 -format '%[fx:maxima.r>0.5]' info:)" = 1 ]; then
+            return 0
         fi
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its intro showed"
         sleep 0.1
@@ -121,6 +137,33 @@ click() {
     xdotool mouseup 1
 }
 shot() { import -window root "$work/$1.png"; }
+
+# The game's window on the screen: sets win_x, win_y (its top left corner) and win_w, win_h.
+window_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+}
+
+# Where the game's pixel (x, y) lies in its window, "x y": the game's 640 x 480 picture is scaled
+# to the window with its aspect kept, in the middle between black bars.
+in_window() {
+    window_geometry
+    awk -v w="$win_w" -v h="$win_h" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 640 < h / 480 ? w / 640 : h / 480
+        printf "%d %d\n", (w - 640 * s) / 2 + x * s, (h - 480 * s) / 2 + y * s }'
+}
+
+# A screenshot of the game's picture cut from its window and brought back to 640 x 480, so that
+# the game's own pixel positions apply at any size.
+picture() {
+    local left top right bottom
+    window_geometry
+    read -r left top <<<"$(in_window 0 0)"
+    read -r right bottom <<<"$(in_window 640 480)"
+    import -window root -crop "$((right - left))x$((bottom - top))+$((win_x + left))+$((win_y + top))" \
+        +repage -resize '640x480!' "$work/$1.png"
+}
 
 # Prints the colour of a pixel of a screenshot as "r g b" (0..255).
 pixel() {
