@@ -14,7 +14,7 @@ extern const char* const intro_lines[intro_line_count + 1];
 struct intro_state {
     int reveal_count = 0;  // left clicks so far
     double scroll = 0.0;   // eased vertical offset of the text, in pixels
-    bool skipped = false;  // a key other than Escape was pressed this frame
+    bool skipped = false;  // a key other than Escape or Alt was pressed this frame
 };
 
 enum class intro_input { go_on, quit, toggle_fullscreen };
