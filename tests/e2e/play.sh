@@ -64,13 +64,26 @@ shot after_launch
 handle_moved=$(changed_pixels before_launch dragging 640x80+0+370)
 [ "$handle_moved" -gt 500 ] || fail "the lever handle did not follow the drag ($handle_moved)"
 
-# Hold Space: the flood rises over the floor and tints it blue.
+# Hold Space: the flood rises over the floor and tints it blue between the spikes. On a loaded
+# machine frames are slow and the water slow to rise, so look again for a while.
+blue_floor() {  # floor pixels where blue leads
+    convert "$work/$1.png" -crop 400x150+120+250 -fx 'b>r+0.05&&b>g+0.05' \
+        -format '%[fx:int(mean*w*h)]' info:
+}
+dry=$(blue_floor play)
 xdotool keydown space
-sleep 4
-shot flood
+flooded=""
+for _ in $(seq 30); do
+    sleep 0.5
+    shot flood
+    if [ "$(blue_floor flood)" -gt $((dry + 3000)) ]; then
+        flooded=yes
+        break
+    fi
+done
 xdotool keyup space
-read -r r g b <<<"$(pixel flood 320 300)"
-[ "$b" -gt "$r" ] && [ "$b" -gt "$g" ] || fail "the flood does not show ($r $g $b)"
+[ -n "$flooded" ] || fail "the flood does not show ($dry blue floor pixels dry, $(blue_floor flood) flooded)"
+echo "blue floor pixels: $dry dry, $(blue_floor flood) flooded"
 
 key Escape
 expect_exit 0
