@@ -1,6 +1,7 @@
 // Start-up and the frame loop: opens the window, sets the fixed GL state, loads every asset in
 // its order, builds the world, plays the intro and then runs the fourteen steps of a frame. The
-// rules of each step live in frame.cpp; this file only pumps SDL and orders the drawing. A frame
+// rules of each step live in frame.cpp and the picture in frame_draw.cpp; this file only pumps
+// SDL, swaps and sleeps. A frame
 // takes its input from the player (and may record it) or from a recorded game, which can also be
 // played through the rules alone, with no window.
 #include "shell/game.h"
@@ -20,13 +21,12 @@
 #include <string>
 
 #include "audio/mixer.h"
-#include "gfx/camera.h"
 #include "gfx/font.h"
 #include "gfx/mesh.h"
 #include "gfx/texture.h"
 #include "services/services.h"
 #include "shell/frame.h"
-#include "shell/hud.h"
+#include "shell/frame_draw.h"
 #include "shell/intro.h"
 #include "shell/options.h"
 #include "shell/replay.h"
@@ -35,19 +35,7 @@
 #include "world/world.h"
 
 namespace {
-constexpr int window_width = 640;
-constexpr int window_height = 480;
 constexpr Uint32 frame_sleep_ms = 10;
-
-// The camera stands above the room's open side and looks 0.7 rad down toward -x.
-constexpr double camera_x = 30.0, camera_y = 0.0, camera_z = 100.0;
-constexpr double camera_pitch = -0.7;
-constexpr double camera_yaw = 3.141592653589793;
-constexpr double camera_near = 1.0, camera_far = 100000.0;
-
-constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
-
-mesh shotgun_mesh;  // the player's gun, loaded once at start-up
 
 std::time_t wall_clock() {
     return std::time(nullptr);
@@ -97,28 +85,6 @@ bool open_window(int bits_per_pixel) {
     return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
 }
 
-void set_fixed_gl_state() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHT0);
-
-    // Given while the model-view matrix is the identity, so the light stays fixed to the viewer.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const GLfloat diffuse[] = {0.5f, 0.5f, 0.5f, 0.3f};
-    const GLfloat specular[] = {0.2f, 0.2f, 0.2f, 0.5f};
-    const GLfloat position[] = {-8.0f, 1.0f, 6.0f, 0.2f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-}
-
 void load_assets(mixer& sounds, int& music) {
     stone_texture.load("textures/stone.png");
     pull_texture.load("textures/pull.png");
@@ -150,42 +116,6 @@ bool take_events(frame_state& state) {
 bool take_leaving_events() {
     frame_state ignored;
     return take_events(ignored);
-}
-
-void draw_shotgun(const frame_state& state) {
-    glPushMatrix();
-    glColor3ub(255, 255, 255);
-    glTranslated(30.0, 0.0, 95.0);
-    glScaled(7.0, 7.0, 7.0);
-    glRotated(state.gun_pitch, 0.0, 1.0, 0.0);
-    glRotated(state.gun_yaw, 0.0, 0.0, 1.0);
-    glRotated(90.0, 1.0, 0.0, 0.0);
-    glEnable(GL_TEXTURE_2D);
-    shotgun_texture.bind();
-    shotgun_mesh.draw();
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
-}
-
-void draw_water_plane(double level) {
-    glColor4ub(10, 20, 200, 170);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    glNormal3d(0.0, 0.0, 1.0);
-    glVertex3d(-room_half, -room_half, level);
-    glVertex3d(-room_half, room_half, level);
-    glVertex3d(room_half, room_half, level);
-    glVertex3d(room_half, -room_half, level);
-    glEnd();
-    glFlush();
-}
-
-void set_screen_projection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, window_width, window_height, 0.0, -10.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 // Where a frame's input comes from, and where it goes: the player's events, optionally written
@@ -238,30 +168,14 @@ bool take_input(frame_state& state, frame_source& source, bool windowed) {
 // same order and the same random numbers, only no GL call.
 void finish_frame(frame_state& state, world& game_world, bool windowed) {
     if (const auto force = work_lever(state)) game_world.launch(*force);
-    if (windowed) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        set_camera(camera_x, camera_y, camera_z, window_width, window_height, 0.0, camera_pitch,
-                   camera_yaw, camera_near, camera_far);
-    }
-    aim_gun(state);
-    if (windowed) draw_shotgun(state);
-    cast_shot(state, shot_ray);
     if (!windowed) {
+        aim_gun(state);
+        cast_shot(state, shot_ray);
         game_world.step();
         state.mouse_was_down = state.mouse_down;
         return;
     }
-    game_world.update_and_draw();
-    draw_water_plane(water_level);
-
-    glDisable(GL_LIGHTING);
-    set_screen_projection();
-    if (state.seconds_left > 0) {
-        draw_hud(state);
-    } else {
-        draw_end_screen();
-    }
+    draw_frame(state, game_world);
 
     SDL_GL_SwapBuffers();
     SDL_Delay(frame_sleep_ms);

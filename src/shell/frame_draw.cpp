@@ -1,0 +1,105 @@
+// One frame's picture in the frame loop's order, and the GL state that never changes. Depends on
+// GL, the frame state and its aim and shot, the camera, the shotgun mesh and texture, the world,
+// the flood water and the HUD.
+#include "shell/frame_draw.h"
+
+#include <GL/gl.h>
+
+#include "gfx/camera.h"
+#include "gfx/mesh.h"
+#include "gfx/texture.h"
+#include "services/services.h"
+#include "shell/frame.h"
+#include "shell/hud.h"
+#include "world/world.h"
+
+mesh shotgun_mesh;  // loaded by the frame loop at start-up, drawn every frame
+
+namespace {
+// The camera stands above the room's open side and looks 0.7 rad down toward -x.
+constexpr double camera_x = 30.0, camera_y = 0.0, camera_z = 100.0;
+constexpr double camera_pitch = -0.7;
+constexpr double camera_yaw = 3.141592653589793;
+constexpr double camera_near = 1.0, camera_far = 100000.0;
+
+constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
+
+void draw_shotgun(const frame_state& state) {
+    glPushMatrix();
+    glColor3ub(255, 255, 255);
+    glTranslated(30.0, 0.0, 95.0);
+    glScaled(7.0, 7.0, 7.0);
+    glRotated(state.gun_pitch, 0.0, 1.0, 0.0);
+    glRotated(state.gun_yaw, 0.0, 0.0, 1.0);
+    glRotated(90.0, 1.0, 0.0, 0.0);
+    glEnable(GL_TEXTURE_2D);
+    shotgun_texture.bind();
+    shotgun_mesh.draw();
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+void draw_water_plane(double level) {
+    glColor4ub(10, 20, 200, 170);
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glNormal3d(0.0, 0.0, 1.0);
+    glVertex3d(-room_half, -room_half, level);
+    glVertex3d(-room_half, room_half, level);
+    glVertex3d(room_half, room_half, level);
+    glVertex3d(room_half, -room_half, level);
+    glEnd();
+    glFlush();
+}
+
+void set_screen_projection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, window_width, window_height, 0.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+}  // namespace
+
+void set_fixed_gl_state() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHT0);
+
+    // Given while the model-view matrix is the identity, so the light stays fixed to the viewer.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const GLfloat diffuse[] = {0.5f, 0.5f, 0.5f, 0.3f};
+    const GLfloat specular[] = {0.2f, 0.2f, 0.2f, 0.5f};
+    const GLfloat position[] = {-8.0f, 1.0f, 6.0f, 0.2f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+}
+
+void draw_frame(frame_state& state, world& game_world) {
+    glEnable(GL_LIGHTING);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    set_camera(camera_x, camera_y, camera_z, window_width, window_height, 0.0, camera_pitch,
+               camera_yaw, camera_near, camera_far);
+    aim_gun(state);
+    draw_shotgun(state);
+    cast_shot(state, shot_ray);
+    game_world.update_and_draw();
+    draw_water_plane(water_level);
+
+    glDisable(GL_LIGHTING);
+    set_screen_projection();
+    if (state.seconds_left > 0) {
+        draw_hud(state);
+    } else {
+        draw_end_screen();
+    }
+}
