@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Measures a frame's work and the start-up of the game beside the floor program, in one go under
+# one Xvfb, with the shipped data and the frame probe preloaded into both (see
+# tools/frame_work/frame_probe.c for what "work" and "start-up" mean).
+#
+# The floor program runs first, its frames only clearing, swapping and sleeping. Then the game:
+# the intro is skipped with a key, and the play-through launches three people with the lever and
+# fires a dozen shots. With --crowd it launches twenty people, about 1.3 s apart (the world
+# ignores a launch while the next person still walks to the pad), and measures the frames from
+# the twentieth launch on, with twenty bodies in the room and shots still fired.
+#
+# Prints, for each round, the frames counted, the median and p99 work, the start-up to the first
+# swapped frame (the game's is in the intro) and the game against the floor.
+#
+# Usage: tools/frame_work.sh [--crowd] [--rounds N] [--marks] [BUILD_DIR]
+#   --marks  also prints the game's start-up steps (SDL, window, sound device, every data file)
+# Needs Xvfb, xdotool and gcc. The display is :81 unless FRAME_WORK_DISPLAY says otherwise.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+crowd=0
+rounds=1
+marks=0
+build=$top/build
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --crowd) crowd=1 ;;
+        --rounds) rounds=$2; shift ;;
+        --marks) marks=1 ;;
+        *) build=$1 ;;
+    esac
+    shift
+done
+game=$(realpath "$build/pitfling")
+floor=$(realpath "$build/bench/pitfling_floor")
+display=${FRAME_WORK_DISPLAY:-:81}
+
+work=$(mktemp -d)
+gcc -shared -fPIC -O2 "$top/tools/frame_work/frame_probe.c" -o "$work/frame_probe.so" -ldl
+
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+now() { date +%s.%N; }
+
+# Starts a program in the data folder with the probe, logging to $1; its pid lands in $started.
+launch() {
+    local log=$1
+    shift
+    local t0
+    t0=$(date +%s%N)
+    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy LD_PRELOAD="$work/frame_probe.so" \
+        FRAME_PROBE_LOG="$log" FRAME_PROBE_T0_NS="$t0" "$@" >/dev/null 2>&1) &
+    started=$!
+}
+
+wait_for_first_frame() {
+    for _ in $(seq 100); do
+        grep -q '^start' "$1" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    echo "no frame from the program" >&2
+    return 1
+}
+
+# A drag of the lever from its grab box to x: the launch comes on the release.
+pull_lever() {
+    xdotool mousemove 52 400 mousedown 1 sleep 0.1 mousemove 200 400 sleep 0.05 \
+        mousemove "$1" 400 sleep 0.1 mouseup 1
+}
+
+shoot() {
+    xdotool mousemove "$1" "$2" click 1
+    sleep 0.3
+}
+
+# Work statistics of the frames in the log between two wall-clock times: count, median, p99.
+stats() {
+    awk -v from="$2" -v to="$3" '$1 == "frame" && $2 >= from && $2 <= to { print $3 }' "$1" |
+        sort -g | awk '{ w[NR] = $1 } END {
+            if (NR == 0) { print "0 nan nan"; exit }
+            m = int((NR + 1) / 2); p = int(NR * 0.99 + 0.999); if (p > NR) p = NR
+            printf "%d %.2f %.2f\n", NR, w[m], w[p] }'
+}
+
+start_up() { awk '$1 == "start" { print $2 }' "$1"; }
+
+for round in $(seq "$rounds"); do
+    load=$(cut -d' ' -f1-3 /proc/loadavg)
+
+    # ---- the floor ----
+    launch "$work/floor.log" "$floor" 9
+    wait_for_first_frame "$work/floor.log"
+    sleep 1
+    floor_from=$(now)
+    sleep 7
+    floor_to=$(now)
+    wait "$started" || true
+
+    # ---- the game ----
+    launch "$work/game.log" "$game"
+    wait_for_first_frame "$work/game.log"
+    sleep 0.5
+    xdotool mousemove 320 240 key space
+    sleep 1
+    game_from=$(now)
+    if [ "$crowd" = 1 ]; then
+        for i in $(seq 20); do
+            pull_lever $((250 + (i * 67) % 350))
+            sleep 0.35
+            shoot $((200 + (i * 41) % 300)) $((150 + (i * 29) % 120))
+            sleep 0.6
+        done
+        game_from=$(now)
+        for i in $(seq 12); do shoot $((180 + i * 25)) $((140 + (i % 4) * 30)); done
+        sleep 1
+    else
+        for x in 450 330 560; do
+            pull_lever "$x"
+            sleep 0.4
+            for target in "260 200" "320 170" "380 220" "300 250"; do
+                # shellcheck disable=SC2086
+                shoot $target
+            done
+            sleep 0.6
+        done
+    fi
+    game_to=$(now)
+    xdotool key Escape
+    wait "$started" || true
+
+    read -r floor_n floor_median floor_p99 <<<"$(stats "$work/floor.log" "$floor_from" "$floor_to")"
+    read -r game_n game_median game_p99 <<<"$(stats "$work/game.log" "$game_from" "$game_to")"
+    floor_start=$(start_up "$work/floor.log")
+    game_start=$(start_up "$work/game.log")
+    echo "round $round$([ "$crowd" = 1 ] && echo ", twenty bodies") (load average before: $load)"
+    printf '  %-6s %6s %10s %10s %12s\n' "" frames "median ms" "p99 ms" "start-up ms"
+    printf '  %-6s %6d %10.2f %10.2f %12.0f\n' floor "$floor_n" "$floor_median" "$floor_p99" "$floor_start"
+    printf '  %-6s %6d %10.2f %10.2f %12.0f\n' game "$game_n" "$game_median" "$game_p99" "$game_start"
+    awk -v gm="$game_median" -v fm="$floor_median" -v gp="$game_p99" -v fp="$floor_p99" \
+        -v gs="$game_start" -v fs="$floor_start" 'BEGIN {
+            printf "  game / floor: median %.2fx, p99 %.2fx; start-up %+.0f ms\n", gm / fm, gp / fp, gs - fs }'
+    if [ "$marks" = 1 ]; then
+        echo "  the game's start-up (ms from launch):"
+        awk '$1 == "mark" || $1 == "start" { print "    " $0 }' "$work/game.log"
+    fi
+done
