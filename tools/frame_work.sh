@@ -12,20 +12,23 @@
 # Prints, for each round, the frames counted, the median and p99 work, the start-up to the first
 # swapped frame (the game's is in the intro) and the game against the floor.
 #
-# Usage: tools/frame_work.sh [--crowd] [--rounds N] [--marks] [BUILD_DIR]
-#   --marks  also prints the game's start-up steps (SDL, window, sound device, every data file)
+# Usage: tools/frame_work.sh [--crowd] [--rounds N] [--marks] [--perf FILE] [BUILD_DIR]
+#   --marks      also prints the game's start-up steps (SDL, window, sound device, every data file)
+#   --perf FILE  records the game's measured stretch with `perf record -g` (every thread) in FILE
 # Needs Xvfb, xdotool and gcc. The display is :81 unless FRAME_WORK_DISPLAY says otherwise.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 crowd=0
 rounds=1
 marks=0
+perf_out=""
 build=$top/build
 while [ $# -gt 0 ]; do
     case "$1" in
         --crowd) crowd=1 ;;
         --rounds) rounds=$2; shift ;;
         --marks) marks=1 ;;
+        --perf) perf_out=$(realpath -m "$2"); shift ;;
         *) build=$1 ;;
     esac
     shift
@@ -105,6 +108,10 @@ for round in $(seq "$rounds"); do
     sleep 0.5
     xdotool mousemove 320 240 key space
     sleep 1
+    if [ -n "$perf_out" ]; then
+        perf record -g -F 499 -o "$perf_out" -p "$started" >/dev/null 2>&1 &
+        perf_pid=$!
+    fi
     game_from=$(now)
     if [ "$crowd" = 1 ]; then
         for i in $(seq 20); do
@@ -128,6 +135,10 @@ for round in $(seq "$rounds"); do
         done
     fi
     game_to=$(now)
+    if [ -n "$perf_out" ]; then
+        kill -INT "$perf_pid"
+        wait "$perf_pid" || true
+    fi
     xdotool key Escape
     wait "$started" || true
 

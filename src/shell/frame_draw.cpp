@@ -24,6 +24,13 @@ constexpr double camera_near = 1.0, camera_far = 100000.0;
 
 constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
 
+}  // namespace
+
+void set_game_camera() {
+    set_camera(camera_x, camera_y, camera_z, window_width, window_height, 0.0, camera_pitch,
+               camera_yaw, camera_near, camera_far);
+}
+
 void draw_shotgun(const frame_state& state) {
     glPushMatrix();
     glColor3ub(255, 255, 255);
@@ -59,7 +66,6 @@ void set_screen_projection() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
-}  // namespace
 
 void set_fixed_gl_state() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -87,8 +93,7 @@ void draw_frame(frame_state& state, world& game_world) {
     glEnable(GL_LIGHTING);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    set_camera(camera_x, camera_y, camera_z, window_width, window_height, 0.0, camera_pitch,
-               camera_yaw, camera_near, camera_far);
+    set_game_camera();
     aim_gun(state);
     draw_shotgun(state);
     cast_shot(state, shot_ray);

@@ -19,6 +19,12 @@ extern mesh shotgun_mesh;
 // Texturing, blending function, depth test and the light that stays fixed to the viewer.
 void set_fixed_gl_state();
 
+// The steps of a frame's picture, for benchmarks that time them one by one.
+void set_game_camera();
+void draw_shotgun(const frame_state& state);
+void draw_water_plane(double level);
+void set_screen_projection();
+
 // One frame from the clear to the HUD: the aim and the shot are taken, the world is stepped and
 // drawn, the HUD's crosshair and score climb.
 void draw_frame(frame_state& state, world& game_world);

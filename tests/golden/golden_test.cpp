@@ -20,22 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "gfx/font.h"
-#include "gfx/mesh.h"
-#include "gfx/texture.h"
-#include "shell/frame.h"
+#include "game_scenes.h"
+#include "game_window.h"
 #include "shell/frame_draw.h"
-#include "shell/hud.h"
-#include "shell/intro.h"
-#include "shell/services.h"
-#include "world/popup.h"
-#include "world/scenes.h"
-#include "world/world.h"
 
 namespace {
 
@@ -43,41 +33,8 @@ constexpr int width = window_width, height = window_height;
 const std::string reference_dir = std::string(PITFLING_SOURCE_DIR) + "/tests/golden";
 const std::string data_dir = PITFLING_DATA_DIR;
 
-// The window as the game opens it on a software renderer, the fixed GL state, and every picture,
-// the gun and the fonts in the game's load order. The references were made on llvmpipe; another
-// renderer rounds differently, so there the test is skipped.
-bool open_game_window() {
-    static const bool opened = [] {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) return false;
-        set_fixed_gl_state();
-        for (const auto& [picture, name] : {std::pair{&stone_texture, "stone"},
-                                            {&pull_texture, "pull"},
-                                            {&fabric_texture, "fabric"},
-                                            {&shotgun_texture, "shotgun"},
-                                            {&crosshair_texture, "crosshair"},
-                                            {&blood_texture, "blood"}}) {
-            if (!picture->load((data_dir + "/textures/" + name + ".png").c_str())) return false;
-        }
-        shotgun_mesh.load((data_dir + "/models/shotgun.bzw").c_str());
-        init_font_library();
-        const std::string font_path = data_dir + "/fonts/Skir.ttf";
-        if (hud_font.load(font_path.c_str()) != 0) return false;
-        if (popup_font.load(font_path.c_str()) != 0) return false;
-        glEnable(GL_BLEND);
-        return true;
-    }();
-    return opened;
-}
-
+// The references were made on llvmpipe; another renderer rounds differently, so there the test
+// is skipped.
 bool on_llvmpipe() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return renderer && std::strstr(renderer, "llvmpipe");
@@ -145,158 +102,20 @@ picture diff_of(const picture& reference, const picture& got, long& differing) {
 
 // ---- scenes ------------------------------------------------------------------------------------
 
-// A game at its first frame after the intro, with the process-wide state as at start-up and the
-// generator under a fixed seed. frame() plays one frame as the frame loop does, without the
-// clock, the event pump and the swap: the scene sets the pointer, the button and Space itself.
-struct game {
-    frame_state state;
-    std::unique_ptr<world> room;
-
-    explicit game(unsigned seed) {
-        scenes::reset_game_state(seed);
-        shown_score = 0;
-        room = std::make_unique<world>();
-        // The intro's last picture leaves its GL state behind for the first frame, as in the game.
-        draw_intro(intro_state{});
-    }
-    ~game() { scenes::reset_game_state(); }
-
-    void frame() {
-        move_water(state, water_level);
-        if (const auto force = work_lever(state)) room->launch(*force);
-        draw_frame(state, *room);
-        state.mouse_was_down = state.mouse_down;
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
-    }
-    // Frames until the front person stands on the pad.
-    void wait_for_pad() {
-        for (int guard = 0; guard < 400 && room->queue.front()->walking; ++guard) frame();
-    }
-    // Grabs the lever, drags it to x over a few frames and lets go: the next frame launches.
-    void pull_lever(double x) {
-        point_at(52, 400);
-        state.mouse_down = true;
-        frame();
-        for (int step = 1; step <= 4; ++step) {
-            point_at(52 + (x - 52) * step / 4, 400);
-            frame();
-        }
-        state.mouse_down = false;
-        frame();
-    }
-    // A click at (x, y): the gun fires on the press and goes on for its six frames.
-    void shoot_at(double x, double y) {
-        point_at(x, y);
-        state.mouse_down = true;
-        frame();
-        state.mouse_down = false;
-        frames(6);
-    }
-    void point_at(double x, double y) {
-        state.mouse_x = x;
-        state.mouse_y = y;
-    }
-};
-
-void room_at_rest(picture& shown) {
-    game g(1);
-    g.point_at(320, 240);
-    g.frames(3);
-    shown = read_frame();
-}
-
-void launches(picture& shown) {
-    game g(2);
-    g.wait_for_pad();
-    g.pull_lever(450);
-    g.frames(20);
-    g.shoot_at(250, 200);
-    g.wait_for_pad();
-    g.pull_lever(350);
-    g.frames(10);
-    g.shoot_at(300, 180);
-    g.wait_for_pad();
-    g.pull_lever(600);
-    g.frames(4);
-    g.shoot_at(330, 220);
-    g.frame();
-    shown = read_frame();
-}
-
-// Bodies on the spikes and blood under them, then Space held until the water stands half way up
-// the spikes.
-void flood(picture& shown) {
-    game g(3);
-    g.wait_for_pad();
-    g.pull_lever(400);
-    g.frames(40);
-    g.wait_for_pad();
-    g.pull_lever(250);
-    g.frames(60);
-    g.state.space_held = true;
-    for (int guard = 0; guard < 2000 && water_level < 5.0; ++guard) g.frame();
-    g.point_at(500, 120);
-    g.frame();
-    shown = read_frame();
-}
-
-// Forty-five seconds left (the yellow clock), the lever half pulled, the score climbing.
-void hud(picture& shown) {
-    game g(4);
-    g.state.seconds_left = 45;
-    score = 12345;
-    shown_score = 12000;
-    g.point_at(60, 400);
-    g.state.mouse_down = true;
-    g.frame();
-    g.point_at(300, 410);
-    g.frames(5);
-    shown = read_frame();
-}
-
-void end_screen(picture& shown) {
-    game g(5);
-    score = 4321;
-    max_juggle = 7;
-    g.state.seconds_left = 0;
-    g.point_at(320, 240);
-    g.frames(30);
-    shown = read_frame();
-}
-
-void intro(picture& shown) {
-    game g(6);
-    intro_state state;
-    state.reveal_count = 7;
-    for (int i = 0; i < 12; ++i) ease_intro_scroll(state);
-    draw_intro(state);
-    shown = read_frame();
-}
-
-struct scene {
-    const char* name;
-    void (*play)(picture&);
-};
-
-const scene all_scenes[] = {
-    {"room_at_rest", room_at_rest}, {"launches", launches}, {"flood", flood}, {"hud", hud},
-    {"end_screen", end_screen},     {"intro", intro},
-};
-
-void PrintTo(const scene& s, std::ostream* out) {
-    *out << s.name;
-}
+using game_scenes::scene;
 
 class golden : public testing::TestWithParam<scene> {};
 
 TEST_P(golden, frame_matches_its_reference) {
-    ASSERT_TRUE(open_game_window());
+    ASSERT_TRUE(open_game_window(data_dir));
     if (!on_llvmpipe()) GTEST_SKIP() << "the references were made on Mesa's llvmpipe";
     const scene& s = GetParam();
     picture got;
-    s.play(got);
+    {
+        game_scenes::scripted_game game(s.seed);
+        s.play(game);
+        got = read_frame();
+    }
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::string reference_path = reference_dir + "/" + s.name + ".png";
@@ -322,7 +141,7 @@ TEST_P(golden, frame_matches_its_reference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(all_scenes),
+INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(game_scenes::all_scenes),
                          [](const testing::TestParamInfo<scene>& param) {
                              return std::string(param.param.name);
                          });

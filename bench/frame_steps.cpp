@@ -1,0 +1,120 @@
+// The cost of a whole frame and of each step of its picture, on the game's own window (SDL's
+// offscreen driver, Mesa's software renderer, the GL attributes the game ends up with there).
+//
+// frame/<scene>: the scene of the golden-image test played to its picture, then whole frames of
+// the game (rules and drawing) with glFinish after each, so the rasterising is counted.
+//
+// frame_step/<step>: one step of the picture of the launches scene (bodies flying, blood, popups)
+// timed alone, in its place in the frame: the steps before it are drawn and finished untimed, so
+// the depth buffer holds what it holds in the game when the step starts. Nothing is stepped.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "game_scenes.h"
+#include "game_window.h"
+#include "shell/frame_draw.h"
+#include "shell/hud.h"
+#include "shell/services.h"
+#include "world/blooddrop.h"
+#include "world/popup.h"
+#include "world/world.h"
+
+namespace {
+
+bool game_window(benchmark::State& state) {
+    if (open_game_window(PITFLING_DATA_DIR)) return true;
+    state.SkipWithError("no GL context");
+    return false;
+}
+
+void frame(benchmark::State& state) {
+    if (!game_window(state)) return;
+    const auto& scene = game_scenes::all_scenes[state.range(0)];
+    state.SetLabel(scene.name);
+    game_scenes::scripted_game game(scene.seed);
+    scene.play(game);
+    for (auto _ : state) {
+        game.frame();
+        glFinish();
+    }
+}
+// Every scene but the intro, which is no game frame.
+BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The picture's steps in the frame's order, from the clear to the HUD.
+enum step {
+    clear_step,
+    shotgun_step,
+    room_step,
+    spikes_step,
+    people_step,
+    blood_step,
+    popups_step,
+    water_step,
+    hud_step,
+    step_count
+};
+const char* const step_names[] = {"clear", "shotgun", "room",  "spikes", "people",
+                                  "blood", "popups",  "water", "hud"};
+
+void draw_step(int which, game_scenes::scripted_game& game) {
+    world& room = *game.room;
+    switch (which) {
+        case clear_step:
+            glEnable(GL_LIGHTING);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            set_game_camera();
+            break;
+        case shotgun_step:
+            draw_shotgun(game.state);
+            break;
+        case room_step:
+            room.draw_room();
+            break;
+        case spikes_step:
+            room.draw_spike_field();
+            break;
+        case people_step:
+            for (const auto& body : room.bodies) body->draw();
+            break;
+        case blood_step:
+            for (const auto& drop : blood_drops) draw_blood_sprite(*drop);
+            break;
+        case popups_step:
+            for (const auto& shown : popups) draw_popup(*shown);
+            break;
+        case water_step:
+            draw_water_plane(water_level);
+            break;
+        case hud_step:
+            glDisable(GL_LIGHTING);
+            set_screen_projection();
+            draw_hud(game.state);
+            break;
+        default:
+            break;
+    }
+}
+
+void frame_step(benchmark::State& state) {
+    if (!game_window(state)) return;
+    const int which = static_cast<int>(state.range(0));
+    state.SetLabel(step_names[which]);
+    const auto& scene = game_scenes::all_scenes[1];  // launches
+    game_scenes::scripted_game game(scene.seed);
+    scene.play(game);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int before = 0; before < which; ++before) draw_step(before, game);
+        glFinish();
+        state.ResumeTiming();
+        draw_step(which, game);
+        glFinish();
+    }
+}
+BENCHMARK(frame_step)->DenseRange(0, step_count - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Whole-frame scenes of the game for the golden-image test and the frame benchmarks: a scripted
+// player that plays frames as the frame loop does (the clock, the event pump and the swap left
+// out; the scene sets the pointer, the button and Space itself), and six seeded scenes played up
+// to the frame their picture is taken from: the room at rest, launches with bodies in flight,
+// blood and popups, the flood half way up the spikes, the HUD, the end screen and the intro.
+// Needs the game's window (game_window.h).
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "shell/frame.h"
+#include "shell/frame_draw.h"
+#include "shell/hud.h"
+#include "shell/intro.h"
+#include "shell/services.h"
+#include "world/popup.h"
+#include "world/scenes.h"
+#include "world/world.h"
+
+namespace game_scenes {
+
+// A game at its first frame after the intro, with the process-wide state as at start-up and the
+// generator under a fixed seed.
+struct scripted_game {
+    frame_state state;
+    std::unique_ptr<world> room;
+
+    explicit scripted_game(unsigned seed) {
+        scenes::reset_game_state(seed);
+        shown_score = 0;
+        room = std::make_unique<world>();
+        // The intro's last picture leaves its GL state behind for the first frame, as in the game.
+        draw_intro(intro_state{});
+    }
+    ~scripted_game() { scenes::reset_game_state(); }
+    scripted_game(const scripted_game&) = delete;
+    scripted_game& operator=(const scripted_game&) = delete;
+
+    // One frame of the frame loop from the flood on, up to the swap.
+    void frame() {
+        move_water(state, water_level);
+        if (const auto force = work_lever(state)) room->launch(*force);
+        draw_frame(state, *room);
+        state.mouse_was_down = state.mouse_down;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+    // Frames until the front person stands on the pad.
+    void wait_for_pad() {
+        for (int guard = 0; guard < 400 && room->queue.front()->walking; ++guard) frame();
+    }
+    // Grabs the lever, drags it to x over a few frames and lets go: the next frame launches.
+    void pull_lever(double x) {
+        point_at(52, 400);
+        state.mouse_down = true;
+        frame();
+        for (int step = 1; step <= 4; ++step) {
+            point_at(52 + (x - 52) * step / 4, 400);
+            frame();
+        }
+        state.mouse_down = false;
+        frame();
+    }
+    // A click at (x, y): the gun fires on the press and goes on for its six frames.
+    void shoot_at(double x, double y) {
+        point_at(x, y);
+        state.mouse_down = true;
+        frame();
+        state.mouse_down = false;
+        frames(6);
+    }
+    void point_at(double x, double y) {
+        state.mouse_x = x;
+        state.mouse_y = y;
+    }
+};
+
+inline void room_at_rest(scripted_game& g) {
+    g.point_at(320, 240);
+    g.frames(3);
+}
+
+inline void launches(scripted_game& g) {
+    g.wait_for_pad();
+    g.pull_lever(450);
+    g.frames(20);
+    g.shoot_at(250, 200);
+    g.wait_for_pad();
+    g.pull_lever(350);
+    g.frames(10);
+    g.shoot_at(300, 180);
+    g.wait_for_pad();
+    g.pull_lever(600);
+    g.frames(4);
+    g.shoot_at(330, 220);
+    g.frame();
+}
+
+// Bodies on the spikes and blood under them, then Space held until the water stands half way up
+// the spikes.
+inline void flood(scripted_game& g) {
+    g.wait_for_pad();
+    g.pull_lever(400);
+    g.frames(40);
+    g.wait_for_pad();
+    g.pull_lever(250);
+    g.frames(60);
+    g.state.space_held = true;
+    for (int guard = 0; guard < 2000 && water_level < 5.0; ++guard) g.frame();
+    g.point_at(500, 120);
+    g.frame();
+}
+
+// Forty-five seconds left (the yellow clock), the lever half pulled, the score climbing.
+inline void hud(scripted_game& g) {
+    g.state.seconds_left = 45;
+    score = 12345;
+    shown_score = 12000;
+    g.point_at(60, 400);
+    g.state.mouse_down = true;
+    g.frame();
+    g.point_at(300, 410);
+    g.frames(5);
+}
+
+inline void end_screen(scripted_game& g) {
+    score = 4321;
+    max_juggle = 7;
+    g.state.seconds_left = 0;
+    g.point_at(320, 240);
+    g.frames(30);
+}
+
+// The intro's picture after seven clicks, drawn on its own (no game frame).
+inline void intro(scripted_game&) {
+    intro_state state;
+    state.reveal_count = 7;
+    for (int i = 0; i < 12; ++i) ease_intro_scroll(state);
+    draw_intro(state);
+}
+
+struct scene {
+    const char* name;
+    unsigned seed;
+    void (*play)(scripted_game&);
+};
+
+inline constexpr scene all_scenes[] = {
+    {"room_at_rest", 1, room_at_rest},
+    {"launches", 2, launches},
+    {"flood", 3, flood},
+    {"hud", 4, hud},
+    {"end_screen", 5, end_screen},
+    {"intro", 6, intro},
+};
+
+// Names the scene in test output.
+inline void PrintTo(const scene& s, std::ostream* out) {
+    *out << s.name;
+}
+
+}  // namespace game_scenes

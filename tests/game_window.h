@@ -1,0 +1,52 @@
+// The game's window and everything it loads, for the golden-image test and the frame benchmarks:
+// SDL's offscreen driver unless another is asked for, a 640 x 480 window with the GL attributes
+// the game ends up with on a software renderer (5-6-5 colour, 16-bit depth, double buffered, no
+// multisampling), the game's fixed GL state, and the pictures, the gun and the fonts in the
+// game's load order, with blending on as the game has it from the intro on. The sounds are left
+// out: their cues draw from the generator whether or not a mixer plays them.
+#pragma once
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "gfx/font.h"
+#include "gfx/mesh.h"
+#include "gfx/texture.h"
+#include "shell/frame_draw.h"
+#include "shell/services.h"
+
+inline bool open_game_window(const std::string& data_dir) {
+    static const bool opened = [&data_dir] {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        if (!SDL_SetVideoMode(window_width, window_height, 0, SDL_OPENGL)) return false;
+        set_fixed_gl_state();
+        for (const auto& [picture, name] : {std::pair{&stone_texture, "stone"},
+                                            {&pull_texture, "pull"},
+                                            {&fabric_texture, "fabric"},
+                                            {&shotgun_texture, "shotgun"},
+                                            {&crosshair_texture, "crosshair"},
+                                            {&blood_texture, "blood"}}) {
+            if (!picture->load((data_dir + "/textures/" + name + ".png").c_str())) return false;
+        }
+        shotgun_mesh.load((data_dir + "/models/shotgun.bzw").c_str());
+        init_font_library();
+        const std::string font_path = data_dir + "/fonts/Skir.ttf";
+        if (hud_font.load(font_path.c_str()) != 0) return false;
+        if (popup_font.load(font_path.c_str()) != 0) return false;
+        glEnable(GL_BLEND);
+        return true;
+    }();
+    return opened;
+}
