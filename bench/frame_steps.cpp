@@ -15,9 +15,9 @@
 
 #include "game_scenes.h"
 #include "game_window.h"
+#include "services/services.h"
 #include "shell/frame_draw.h"
 #include "shell/hud.h"
-#include "shell/services.h"
 #include "world/blooddrop.h"
 #include "world/popup.h"
 #include "world/world.h"

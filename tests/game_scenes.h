@@ -9,11 +9,11 @@
 #include <memory>
 #include <ostream>
 
+#include "services/services.h"
 #include "shell/frame.h"
 #include "shell/frame_draw.h"
 #include "shell/hud.h"
 #include "shell/intro.h"
-#include "shell/services.h"
 #include "world/popup.h"
 #include "world/scenes.h"
 #include "world/world.h"

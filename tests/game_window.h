@@ -16,8 +16,8 @@
 #include "gfx/font.h"
 #include "gfx/mesh.h"
 #include "gfx/texture.h"
+#include "services/services.h"
 #include "shell/frame_draw.h"
-#include "shell/services.h"
 
 inline bool open_game_window(const std::string& data_dir) {
     static const bool opened = [&data_dir] {
