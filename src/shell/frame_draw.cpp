@@ -23,6 +23,7 @@ constexpr double camera_yaw = 3.141592653589793;
 constexpr double camera_near = 1.0, camera_far = 100000.0;
 
 constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
+constexpr double water_hidden_below = -1.0;  // the flood plane at or under this never shows
 
 }  // namespace
 
@@ -47,6 +48,11 @@ void draw_shotgun(const frame_state& state) {
 }
 
 void draw_water_plane(double level) {
+    // Every ray from the camera to the plane crosses the floor first, inside the room, and the
+    // floor is drawn with depth: a plane a unit or more below it can never win a pixel (even the
+    // far corners, where 16-bit depth steps are about a unit deep, only tie, and a tie loses).
+    // A software renderer would still test every pixel of it against the depth buffer.
+    if (level <= water_hidden_below) return;
     glColor4ub(10, 20, 200, 170);
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
