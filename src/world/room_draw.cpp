@@ -209,6 +209,20 @@ void world::draw_spike_field() const {
     draw_spikes(spike_field);
 }
 
+void world::draw_spike_field_facing() const {
+    // A spike is a closed pyramid, so a side facing away from the camera is always behind one
+    // facing it; its base always faces away (the camera stands high above the leaning spikes;
+    // a test checks every base). Culling the far sides spares the rasteriser about half the
+    // field's pixels. The near sides are wound counter-clockwise; the base, wound the other way,
+    // is left to the depth test.
+    glPushAttrib(GL_POLYGON_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    draw_spike_field();
+    glPopAttrib();
+}
+
 void draw_blood_sprite(const blooddrop& drop) {
     glPushMatrix();
     glTranslated(drop.p.x, drop.p.y, drop.p.z);

@@ -50,6 +50,8 @@ public:
 
     void draw_room() const;  // the stone room, walkway, ledge and window bars (room_draw.cpp)
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
+    // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
+    void draw_spike_field_facing() const;
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.

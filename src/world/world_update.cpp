@@ -38,7 +38,7 @@ constexpr double stain_coordinate_limit = 1.0e9;
 void world::update_and_draw() {
     draw_room();
     update_spike_field();
-    draw_spike_field();
+    draw_spike_field_facing();
     run_frame(true);
 }
 

@@ -5,6 +5,10 @@
 //
 // On a difference the test writes the picture it got and a diff picture (differing pixels in
 // magenta over a dimmed reference) into its working folder and reports how many pixels differ.
+// The references stay the pictures of the drawing before any optimisation. A change that cannot
+// be pixel-identical (a back face that used to win a depth tie at a spike's silhouette) is
+// accepted scene by scene in accepted.txt, with its reason, up to 0.1 % of a frame's pixels; more
+// differing pixels than accepted fail.
 // To make new references on purpose, after a change that is meant to alter the picture:
 //
 //     PITFLING_GOLDEN_UPDATE=1 ctest -R golden
@@ -20,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,21 @@ const std::string data_dir = PITFLING_DATA_DIR;
 bool on_llvmpipe() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return renderer && std::strstr(renderer, "llvmpipe");
+}
+
+// The differing pixels accepted for each scene, from accepted.txt: "<scene> <count>" lines,
+// "#" comments. A scene not named there must match exactly.
+long accepted_differences(const std::string& scene_name) {
+    std::ifstream listed(reference_dir + "/accepted.txt");
+    std::string line;
+    while (std::getline(listed, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        long count = 0;
+        if (line.empty() || line[0] == '#' || !(fields >> name >> count)) continue;
+        if (name == scene_name) return count;
+    }
+    return 0;
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
@@ -128,17 +149,22 @@ TEST_P(golden, frame_matches_its_reference) {
     ASSERT_TRUE(read_png(reference_path, reference)) << "no reference " << reference_path;
     long differing = 0;
     const picture diff = diff_of(reference, got, differing);
-    if (differing > 0) {
-        const std::string got_path =
-            std::filesystem::current_path().string() + "/golden_" + s.name + ".got.png";
-        const std::string diff_path =
-            std::filesystem::current_path().string() + "/golden_" + s.name + ".diff.png";
-        write_png(got_path, got);
-        write_png(diff_path, diff);
-        ADD_FAILURE() << differing << " of " << width * height << " pixels differ ("
-                      << 100.0 * static_cast<double>(differing) / (width * height)
-                      << " %); the picture is in " << got_path << ", the diff in " << diff_path;
-    }
+    if (differing == 0) return;
+    const std::string got_path =
+        std::filesystem::current_path().string() + "/golden_" + s.name + ".got.png";
+    const std::string diff_path =
+        std::filesystem::current_path().string() + "/golden_" + s.name + ".diff.png";
+    write_png(got_path, got);
+    write_png(diff_path, diff);
+    const long accepted = accepted_differences(s.name);
+    constexpr long most_ever_accepted = width * height / 1000;  // 0.1 % of the frame
+    EXPECT_LE(accepted, most_ever_accepted);
+    EXPECT_LE(differing, accepted)
+        << differing << " of " << width * height << " pixels differ ("
+        << 100.0 * static_cast<double>(differing) / (width * height) << " %), " << accepted
+        << " accepted; the picture is in " << got_path << ", the diff in " << diff_path;
+    std::printf("%ld pixels differ, %ld accepted; the diff is in %s\n", differing, accepted,
+                diff_path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(game_scenes::all_scenes),
