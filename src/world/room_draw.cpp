@@ -4,11 +4,14 @@
 // generator under a fixed seed, worked out once (spike_field.cpp), and the world's rules colour,
 // sink and wash it every frame (world_update.cpp); here it is only drawn from its vertex arrays.
 // Depends on spike_field.h, the stone and blood textures of the shared services, and OpenGL.
+#define GL_GLEXT_PROTOTYPES  // glMultiDrawArrays, OpenGL 1.4
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/texture.h"
 #include "services/services.h"
@@ -146,10 +149,32 @@ void send_quad(const room_quad& quad) {
 // of 32 spikes took about a third less time on the game thread under llvmpipe.
 constexpr std::size_t spikes_per_draw = 32;
 
-// The whole field from the arrays of this frame, a batch of spikes a draw. Afterwards GL is left
-// as drawing the spikes one by one with draw_pyramid left it: the last spike's base colour
-// current, the base's normal (0, 0, -1) current, the matrix and the client arrays untouched.
-void draw_spikes(const spikefield& field) {
+enum class spike_parts { whole, sides };
+constexpr int side_vertices = 12;  // the four sides lead each spike's vertices, the base follows
+
+// Where each spike's sides start in the arrays, and how many vertices they take, for a field of
+// count spikes: one draw sends a batch of spikes' sides and skips their bases.
+struct side_ranges {
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+};
+const side_ranges& sides_of(std::size_t count) {
+    static side_ranges ranges;
+    if (ranges.firsts.size() != count) {
+        ranges.firsts.resize(count);
+        ranges.counts.assign(count, side_vertices);
+        for (std::size_t i = 0; i < count; ++i) {
+            ranges.firsts[i] = static_cast<GLint>(i * spikefield::vertices_per_spike);
+        }
+    }
+    return ranges;
+}
+
+// The whole field (or only the spikes' sides) from the arrays of this frame, a batch of spikes a
+// draw. Afterwards GL is left as drawing the spikes one by one with draw_pyramid left it: the last
+// spike's base colour current, the base's normal (0, 0, -1) current, the matrix and the client
+// arrays untouched.
+void draw_spikes(const spikefield& field, spike_parts parts) {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -158,11 +183,20 @@ void draw_spikes(const spikefield& field) {
     glVertexPointer(3, GL_FLOAT, 0, field.positions.data());
     glNormalPointer(GL_FLOAT, 0, field.normals.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, field.colours.data());
-    constexpr std::size_t batch = spikes_per_draw * spikefield::vertices_per_spike;
-    const std::size_t total = field.vertex_count();
-    for (std::size_t first = 0; first < total; first += batch) {
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
-                     static_cast<GLsizei>(std::min(batch, total - first)));
+    const std::size_t count = field.spikes.size();
+    if (parts == spike_parts::sides) {
+        const side_ranges& sides = sides_of(count);
+        for (std::size_t first = 0; first < count; first += spikes_per_draw) {
+            glMultiDrawArrays(GL_TRIANGLES, &sides.firsts[first], &sides.counts[first],
+                              static_cast<GLsizei>(std::min(spikes_per_draw, count - first)));
+        }
+    } else {
+        constexpr std::size_t batch = spikes_per_draw * spikefield::vertices_per_spike;
+        const std::size_t total = field.vertex_count();
+        for (std::size_t first = 0; first < total; first += batch) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
+                         static_cast<GLsizei>(std::min(batch, total - first)));
+        }
     }
     glPopClientAttrib();
 
@@ -206,20 +240,25 @@ void world::draw_spike_field() const {
         spike_field.colours.size() != vertices * 4) {
         return;
     }
-    draw_spikes(spike_field);
+    draw_spikes(spike_field, spike_parts::whole);
 }
 
 void world::draw_spike_field_facing() const {
     // A spike is a closed pyramid, so a side facing away from the camera is always behind one
-    // facing it; its base always faces away (the camera stands high above the leaning spikes;
-    // a test checks every base). Culling the far sides spares the rasteriser about half the
-    // field's pixels. The near sides are wound counter-clockwise; the base, wound the other way,
-    // is left to the depth test.
+    // facing it, and its base always faces away (the camera stands high above the leaning
+    // spikes; a test checks every base at every flood level). Only the sides are sent, with the
+    // far ones culled: the rasteriser is spared the bases and about half the sides.
+    glDisable(GL_TEXTURE_2D);
+    const std::size_t vertices = spike_field.vertex_count();
+    if (vertices == 0 || spike_field.positions.size() != vertices * 3 ||
+        spike_field.colours.size() != vertices * 4) {
+        return;
+    }
     glPushAttrib(GL_POLYGON_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    draw_spike_field();
+    draw_spikes(spike_field, spike_parts::sides);
     glPopAttrib();
 }
 
