@@ -62,7 +62,6 @@ void draw_water_plane(double level) {
     glVertex3d(room_half, room_half, level);
     glVertex3d(room_half, -room_half, level);
     glEnd();
-    glFlush();
 }
 
 void set_screen_projection() {
