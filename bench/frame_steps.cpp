@@ -42,7 +42,7 @@ void frame(benchmark::State& state) {
     }
 }
 // Every scene but the intro, which is no game frame.
-BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 // The picture's steps in the frame's order, from the clear to the HUD.
 enum step {
@@ -75,7 +75,7 @@ void draw_step(int which, game_scenes::scripted_game& game) {
             room.draw_room();
             break;
         case spikes_step:
-            room.draw_spike_field();
+            room.draw_spike_field_facing();
             break;
         case people_step:
             for (const auto& body : room.bodies) body->draw();
@@ -115,6 +115,10 @@ void frame_step(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(frame_step)->DenseRange(0, step_count - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(frame_step)
+    ->DenseRange(0, step_count - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(100);  // each iteration also draws the steps before it, untimed
 
 }  // namespace
