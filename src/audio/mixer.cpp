@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/decoder.h"
+
 namespace {
 constexpr int device_rate_hz = 44100;
 constexpr Uint8 device_channels = 2;
@@ -42,9 +44,18 @@ mixer::~mixer() {
 }
 
 int mixer::load(const char* path) {
+    return load(path, nullptr);
+}
+
+int mixer::load(const char* path, decoder* decoded) {
     sound* loaded = new sound(path, this);
     sounds.push_back(loaded);
-    if (is_open) loaded->ensure_decoder();
+    if (decoded && !loaded->is_null_sound()) {
+        loaded->owned_decoder = decoded;
+    } else {
+        delete decoded;
+        if (is_open) loaded->ensure_decoder();
+    }
     return static_cast<int>(sounds.size()) - 1;
 }
 

@@ -24,6 +24,10 @@ public:
     // With the device open the file is decoded here, whole. Never fails: a file that cannot be
     // decoded gives a silent sound.
     int load(const char* path);
+    // The same for a file already decoded (on another thread, say): the sound takes decoded,
+    // which must come from create_decoder(path), in place of decoding the file here. A null
+    // decoded loads the file as above.
+    int load(const char* path, decoder* decoded);
     // The sound with that index, or the null sound when the index is out of range.
     sound& get(int index);
 

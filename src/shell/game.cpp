@@ -19,7 +19,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
+#include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "gfx/font.h"
 #include "gfx/mesh.h"
@@ -85,7 +87,32 @@ bool open_window(int bits_per_pixel) {
     return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
 }
 
-void load_assets(mixer& sounds, int& music) {
+// A file decoded on a thread of its own while the main thread goes on, handed over whole once
+// it is needed. Destroyed unused, it waits for the thread and frees what was decoded.
+class decoding_ahead {
+public:
+    explicit decoding_ahead(const char* path)
+        : worker([this, path] { decoded = create_decoder(path); }) {}
+    ~decoding_ahead() { delete take(); }
+    decoding_ahead(const decoding_ahead&) = delete;
+    decoding_ahead& operator=(const decoding_ahead&) = delete;
+
+    // What create_decoder(path) made (null if it could not), once; later calls give null.
+    decoder* take() {
+        if (worker.joinable()) worker.join();
+        decoder* taken = decoded;
+        decoded = nullptr;
+        return taken;
+    }
+
+private:
+    decoder* decoded = nullptr;  // written by the worker until it is joined
+    std::thread worker;
+};
+
+constexpr const char* music_path = "sounds/music.mp3";
+
+void load_assets(mixer& sounds, int& music, decoding_ahead& music_ahead) {
     stone_texture.load("textures/stone.png");
     pull_texture.load("textures/pull.png");
     fabric_texture.load("textures/fabric.png");
@@ -93,7 +120,7 @@ void load_assets(mixer& sounds, int& music) {
     crosshair_texture.load("textures/crosshair.png");
     blood_texture.load("textures/blood.png");
     load_sound_cues(sounds);
-    music = sounds.load("sounds/music.mp3");
+    music = sounds.load(music_path, music_ahead.take());
     shotgun_mesh.load("models/shotgun.bzw");
     init_font_library();
     hud_font.load("fonts/Skir.ttf");
@@ -247,6 +274,12 @@ int run_game(const options& chosen) {
     if (chosen.headless) return replay_headless(recorded);
 
     ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
+
+    // The music takes longer to decode than everything else takes to load: it is decoded on the
+    // second core while SDL starts and the window opens, and joins the mixer in its place in the
+    // load order, whole, as if decoded there.
+    decoding_ahead music_ahead(music_path);
+
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
@@ -267,7 +300,7 @@ int run_game(const options& chosen) {
     // Made once and kept for the whole run, like everything loaded here.
     mixer* sounds = new mixer;
     int music = 0;
-    load_assets(*sounds, music);
+    load_assets(*sounds, music, music_ahead);
     sounds->get(music).set_playing(true);
     sounds->get(music).set_looping(true);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 
 #include "audio/decoder.h"
@@ -196,6 +197,30 @@ TEST_F(closed_mixer, loads_without_decoding_and_decodes_at_the_first_start) {
     sounds->get(2).restart();
     EXPECT_TRUE(sounds->get(2).is_playing());
     EXPECT_EQ(sounds->playing_count(), 2);
+}
+
+// A file decoded elsewhere (the game decodes its music on a thread of its own) joins the table
+// in its place, and its sound plays those samples without decoding the file again; a null one
+// leaves the sound to decode as usual.
+TEST_F(closed_mixer, takes_a_file_decoded_elsewhere_in_its_place_in_the_table) {
+    const std::string ahead_path = write_device_wav("ahead.wav", constant_frames(30, 700, -700));
+    decoder* decoded = create_decoder(ahead_path.c_str());
+    ASSERT_NE(decoded, nullptr);
+    std::remove(ahead_path.c_str());  // only the samples decoded ahead can play now
+
+    EXPECT_EQ(load("first.wav", constant_frames(10, 1, 1)), 0);
+    EXPECT_EQ(sounds->load(ahead_path.c_str(), decoded), 1);
+    EXPECT_EQ(
+        sounds->load(write_device_wav("plain.wav", constant_frames(5, 2, 2)).c_str(), nullptr), 2);
+    EXPECT_EQ(sounds->get(1).get_decoder(), decoded);
+    EXPECT_EQ(sounds->get(2).get_decoder(), nullptr);
+
+    sounds->get(1).set_playing(true);
+    const std::vector<Sint16> mixed = mix_frames(*sounds, 40);
+    for (const int frame : {0, 15, 29}) {
+        EXPECT_EQ(left_of(mixed, frame), 700) << frame;
+        EXPECT_EQ(right_of(mixed, frame), -700) << frame;
+    }
 }
 
 TEST_F(closed_mixer, writes_only_the_bytes_it_is_given) {
