@@ -53,6 +53,7 @@ void draw_water_plane(double level) {
     // far corners, where 16-bit depth steps are about a unit deep, only tie, and a tie loses).
     // A software renderer would still test every pixel of it against the depth buffer.
     if (level <= water_hidden_below) return;
+    glEnable(GL_BLEND);
     glColor4ub(10, 20, 200, 170);
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
@@ -96,6 +97,10 @@ void set_fixed_gl_state() {
 
 void draw_frame(frame_state& state, world& game_world) {
     glEnable(GL_LIGHTING);
+    // The gun, the room, the spikes and the people are opaque (alpha 1 throughout): blended, each
+    // pixel would come out the same, only after reading back the one beneath it. What is
+    // see-through (blood, popups, the water, the HUD) turns blending back on.
+    glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     set_game_camera();
@@ -106,6 +111,7 @@ void draw_frame(frame_state& state, world& game_world) {
     draw_water_plane(water_level);
 
     glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
     set_screen_projection();
     if (state.seconds_left > 0) {
         draw_hud(state);

@@ -17,6 +17,7 @@ void draw_popup(const popup& shown) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);  // the popup fades out
     glPushMatrix();
     const double width = popup_font.measure(shown.text.c_str());
     glColor4ub(shown.red, shown.green, shown.blue, shown.alpha);

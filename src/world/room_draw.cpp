@@ -263,6 +263,7 @@ void world::draw_spike_field_facing() const {
 }
 
 void draw_blood_sprite(const blooddrop& drop) {
+    glEnable(GL_BLEND);  // the splat's edges are soft
     glPushMatrix();
     glTranslated(drop.p.x, drop.p.y, drop.p.z);
     glEnable(GL_TEXTURE_2D);
