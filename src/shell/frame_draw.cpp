@@ -22,7 +22,7 @@ constexpr double camera_pitch = -0.7;
 constexpr double camera_yaw = 3.141592653589793;
 constexpr double camera_near = 1.0, camera_far = 100000.0;
 
-constexpr double room_half = 100.0;  // the floor spans -100..100 in x and y
+constexpr double room_half = 100.0;          // the floor spans -100..100 in x and y
 constexpr double water_hidden_below = -1.0;  // the flood plane at or under this never shows
 
 }  // namespace
