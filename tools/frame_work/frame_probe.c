@@ -50,7 +50,8 @@ __attribute__((constructor)) static void open_probe_log(void) {
     if (!path) return;
     probe_log = fopen(path, "w");
     launch_ns = t0 ? strtoll(t0, NULL, 10) : realtime_ns();
-    if (probe_log) fprintf(probe_log, "mark %.2f probe loaded\n", (realtime_ns() - launch_ns) / 1e6);
+    if (probe_log)
+        fprintf(probe_log, "mark %.2f probe loaded\n", (realtime_ns() - launch_ns) / 1e6);
 }
 
 /* Only start-up is marked, and only on the main thread. */
@@ -62,9 +63,9 @@ static void mark(const char* what, const char* detail) {
 }
 
 /* The next definition of the function the wrapper is named after, looked up once. */
-#define REAL(name, type)                                  \
-    typedef __typeof__(type) real_type;                   \
-    static real_type real;                                \
+#define REAL(name, type)                \
+    typedef __typeof__(type) real_type; \
+    static real_type real;              \
     if (!real) real = (real_type)dlsym(RTLD_NEXT, name)
 
 void SDL_GL_SwapBuffers(void) {
@@ -77,7 +78,8 @@ void SDL_GL_SwapBuffers(void) {
         fprintf(probe_log, "start %.2f\n", (now - launch_ns) / 1e6);
         fflush(probe_log);
     }
-    if (delay_end_ns) fprintf(probe_log, "frame %.6f %.4f\n", now / 1e9, (now - delay_end_ns) / 1e6);
+    if (delay_end_ns)
+        fprintf(probe_log, "frame %.6f %.4f\n", now / 1e9, (now - delay_end_ns) / 1e6);
     if (++frames_since_flush >= 50) {
         fflush(probe_log);
         frames_since_flush = 0;
@@ -140,13 +142,13 @@ static void mark_open(const char* path) {
 }
 
 FILE* fopen(const char* path, const char* mode) {
-    REAL("fopen", FILE* (*)(const char*, const char*));
+    REAL("fopen", FILE * (*)(const char*, const char*));
     mark_open(path);
     return real ? real(path, mode) : NULL;
 }
 
 FILE* fopen64(const char* path, const char* mode) {
-    REAL("fopen64", FILE* (*)(const char*, const char*));
+    REAL("fopen64", FILE * (*)(const char*, const char*));
     mark_open(path);
     return real ? real(path, mode) : NULL;
 }
