@@ -36,9 +36,11 @@ constexpr double stain_coordinate_limit = 1.0e9;
 }  // namespace
 
 void world::update_and_draw() {
-    draw_room();
+    // The spikes go before the room: the floor's pixels behind them then fail the depth test
+    // before they are textured and lit.
     update_spike_field();
     draw_spike_field_facing();
+    draw_room();
     run_frame(true);
 }
 
