@@ -48,8 +48,8 @@ BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()
 enum step {
     clear_step,
     shotgun_step,
-    room_step,
     spikes_step,
+    room_step,
     people_step,
     blood_step,
     popups_step,
@@ -57,8 +57,8 @@ enum step {
     hud_step,
     step_count
 };
-const char* const step_names[] = {"clear", "shotgun", "room",  "spikes", "people",
-                                  "blood", "popups",  "water", "hud"};
+const char* const step_names[] = {"clear", "shotgun", "spikes", "room", "people",
+                                  "blood", "popups",  "water",  "hud"};
 
 void draw_step(int which, game_scenes::scripted_game& game) {
     world& room = *game.room;

@@ -13,7 +13,7 @@
 # swapped frame (the game's is in the intro) and the game against the floor.
 #
 # Usage: tools/frame_work.sh [--crowd] [--rounds N] [--marks] [--perf FILE] [BUILD_DIR]
-#   --marks      also prints the game's start-up steps (SDL, window, sound device, every data file)
+#   --marks      also prints the start-up steps of both (SDL, window, sound device, data files)
 #   --perf FILE  records the game's measured stretch with `perf record -g` (every thread) in FILE
 # Needs Xvfb, xdotool and gcc. The display is :81 unless FRAME_WORK_DISPLAY says otherwise.
 set -euo pipefail
@@ -154,7 +154,9 @@ for round in $(seq "$rounds"); do
         -v gs="$game_start" -v fs="$floor_start" 'BEGIN {
             printf "  game / floor: median %.2fx, p99 %.2fx; start-up %+.0f ms\n", gm / fm, gp / fp, gs - fs }'
     if [ "$marks" = 1 ]; then
-        echo "  the game's start-up (ms from launch):"
-        awk '$1 == "mark" || $1 == "start" { print "    " $0 }' "$work/game.log"
+        for program in floor game; do
+            echo "  the $program's start-up (ms from launch):"
+            awk '$1 == "mark" || $1 == "start" { print "    " $0 }' "$work/$program.log"
+        done
     fi
 done
