@@ -109,6 +109,9 @@ void draw_frame(frame_state& state, world& game_world) {
     cast_shot(state, shot_ray);
     game_world.update_and_draw();
     draw_water_plane(water_level);
+    // The scene goes to the rasteriser now, water or not: on a software renderer its threads then
+    // fill it while this thread draws the HUD and swaps (about 2 ms a frame under llvmpipe).
+    glFlush();
 
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
