@@ -33,6 +33,7 @@
 #include "shell/options.h"
 #include "shell/replay.h"
 #include "shell/screen.h"
+#include "shell/window.h"
 #include "world/popup.h"
 #include "world/world.h"
 
@@ -51,40 +52,6 @@ bool on_a_real_display() {
     if (std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0) return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && std::strcmp(asked, name) == 0;
-}
-
-// A renderer that rasterises on the CPU pays for every multisample four times over and then
-// resolves them: on Mesa's llvmpipe it halves the frame rate, and the game runs one step a frame.
-bool software_renderer() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!renderer) return false;
-    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(renderer, name)) return true;
-    }
-    return false;
-}
-
-void drop_multisampling() {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-}
-
-bool open_window(int bits_per_pixel) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    if (SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL)) {
-        if (!software_renderer()) return true;
-        // Smooth edges cost a software renderer half its frames: open the window again without.
-        drop_multisampling();
-        return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
-    }
-    drop_multisampling();
-    return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
 }
 
 // A file decoded on a thread of its own while the main thread goes on, handed over whole once

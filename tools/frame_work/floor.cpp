@@ -13,40 +13,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shell/window.h"
+
 namespace {
-constexpr int window_width = 640, window_height = 480;
 constexpr Uint32 frame_sleep_ms = 10;
-
-bool software_renderer() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!renderer) return false;
-    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(renderer, name)) return true;
-    }
-    return false;
-}
-
-void drop_multisampling() {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-}
-
-bool open_window(int bits_per_pixel) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    if (SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL)) {
-        if (!software_renderer()) return true;
-        drop_multisampling();
-        return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
-    }
-    drop_multisampling();
-    return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
-}
 
 void silence(void*, Uint8* stream, int length) {
     std::memset(stream, 0, static_cast<size_t>(length));

@@ -1,0 +1,11 @@
+// The game's window: 640 x 480 with OpenGL, 16-bit colour, a 16-bit depth buffer and double
+// buffering, multisampled where the renderer can afford it. The game and the floor program that
+// measures the cost of this set-up (tools/frame_work/floor.cpp) open it alike, through here.
+#pragma once
+
+// True when the current GL context rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
+bool software_renderer();
+
+// Opens the window at the display's bits per pixel: first with a 4x multisample buffer, then,
+// when that fails or the renderer is a software one, without. False when no mode can be set.
+bool open_window(int bits_per_pixel);
