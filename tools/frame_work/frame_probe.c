@@ -153,15 +153,19 @@ FILE* fopen64(const char* path, const char* mode) {
     return real ? real(path, mode) : NULL;
 }
 
+/* open and open64 take a mode only when they create a file. */
+#define MODE_OF(flags, mode)                     \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {       \
+        va_list args;                            \
+        va_start(args, flags);                   \
+        mode = va_arg(args, mode_t);             \
+        va_end(args);                            \
+    }
+
 int open(const char* path, int flags, ...) {
     REAL("open", int (*)(const char*, int, ...));
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    MODE_OF(flags, mode)
     mark_open(path);
     return real ? real(path, flags, mode) : -1;
 }
@@ -169,12 +173,7 @@ int open(const char* path, int flags, ...) {
 int open64(const char* path, int flags, ...) {
     REAL("open64", int (*)(const char*, int, ...));
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    MODE_OF(flags, mode)
     mark_open(path);
     return real ? real(path, flags, mode) : -1;
 }
