@@ -14,7 +14,7 @@ start_x
 # Escape during the intro quits at once.
 start_game
 wait_for_intro
-key Escape
+escape
 expect_exit 0
 
 # Escape during play quits at once.
@@ -23,7 +23,7 @@ wait_for_intro
 key Return  # any key but Escape skips the intro
 sleep 0.5
 kill -0 "$game_pid" || fail "skipping the intro ended the game"
-key Escape
+escape
 expect_exit 0
 
 # No sound device: the game says so once on standard output and plays on, silent.
@@ -32,7 +32,7 @@ wait_for_intro
 key Return
 sleep 0.5
 kill -0 "$game_pid" || fail "the game ended without a sound device"
-key Escape
+escape
 expect_exit 0
 [ "$(cat "$work/stdout.log")" = "There was an error opening the audio device" ] ||
     fail "unexpected standard output without a sound device: $(cat "$work/stdout.log")"

@@ -53,6 +53,6 @@ peak=$(tail -c +$((bytes_before + 1)) "$work/sound.raw" |
     sox -t raw -r 44100 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
 awk -v p="$peak" 'BEGIN { exit !(p < 0.001) }' || fail "a click fired after the end (peak $peak)"
 
-key Escape
+escape
 expect_exit 0
 echo "game over checks passed"

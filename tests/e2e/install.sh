@@ -23,6 +23,6 @@ sleep 1
 shot installed
 read -r r g b <<<"$(pixel installed 320 300)"
 [ $((r + g + b)) -gt 60 ] || fail "the installed game shows no room ($r $g $b)"
-key Escape
+escape
 expect_exit 0
 echo "installed game starts from its launcher"

@@ -69,6 +69,6 @@ white() {
 [ "$(white 200x28+5+450)" -gt 40 ] || fail "the intro's first line is not at the bottom left"
 [ "$(white 110x40+490+0)" -gt 40 ] || fail "no CLICK prompt at the top right"
 [ "$(white 640x300+0+100)" -eq 0 ] || fail "the intro screen is not black above its text"
-key Escape
+escape
 expect_exit 0
 echo "the packaged game starts from /tmp and quits on Escape"

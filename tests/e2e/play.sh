@@ -85,6 +85,6 @@ xdotool keyup space
 [ -n "$flooded" ] || fail "the flood does not show ($dry blue floor pixels dry, $(blue_floor flood) flooded)"
 echo "blue floor pixels: $dry dry, $(blue_floor flood) flooded"
 
-key Escape
+escape
 expect_exit 0
 echo "play checks passed"

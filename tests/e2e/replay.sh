@@ -53,7 +53,7 @@ wait_for_intro
 key space
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || fail "the game stopped over a recording it could not write"
-key Escape
+escape
 expect_exit 0
 grep -qF "pitfling: cannot record to $work/no such folder/game.pfr: No such file or directory" \
     "$work/stderr.log" || fail "no clear message for the unwritable recording: $(cat "$work/stderr.log")"

@@ -83,7 +83,7 @@ xdotool mouseup 1
 sleep 1
 handle_moved=$(changed_pixels before_launch dragging 640x80+0+370)
 [ "$handle_moved" -gt 500 ] || fail "the lever handle did not follow the drag ($handle_moved)"
-key Escape
+escape
 expect_exit 0
 
 # The recorded game through the rules alone: the release launched the person on the pad.
@@ -127,6 +127,6 @@ wall_changed=$(compare -metric AE -fuzz 15% -crop 200x50+400+40 "$work/fullscree
     "$work/fullscreen_again_b.png" null: 2>&1 | cut -d' ' -f1 || true)
 [ "$wall_changed" -lt 500 ] || fail "the walls look different after switching ($wall_changed)"
 
-key Escape
+escape
 expect_exit 0
 echo "scale checks passed"

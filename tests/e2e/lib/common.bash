@@ -19,9 +19,23 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A command that fails ends the script through fail(), which says where and keeps the evidence.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND (status $?)"' ERR
 
 fail() {
     echo "FAIL: $*" >&2
+    # A game that is ending (its window already gone) gets a moment to say how it ended.
+    local _ status=0
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null && sleep 0.1
+    done
+    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+        wait "$game_pid" || status=$?
+        game_pid=""
+        echo "the game had ended, with status $status" >&2
+    fi
+    [ -s "$work/stderr.log" ] && sed 's/^/game stderr: /' "$work/stderr.log" >&2
     local keep="${TMPDIR:-/tmp}/pitfling-e2e-$(basename "$0" .sh)"
     if [ -n "${DISPLAY:-}" ]; then
         import -window root "$work/at_failure.png" 2>/dev/null || true
@@ -128,6 +142,9 @@ expect_exit() {
 }
 
 key() { xdotool key --window "$window" "$@"; }
+# Escape, pressed and not released: the game leaves on the press, and its window can be gone
+# before a release would reach it, which xdotool reports as an error.
+escape() { xdotool keydown --window "$window" Escape; }
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
 # A press held over several frames: a press and release within one frame's events fires nothing,
 # and a loaded machine under software GL can take a few hundred milliseconds a frame.

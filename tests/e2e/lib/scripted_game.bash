@@ -79,7 +79,7 @@ play_shots_game() {
     launch_and_shoot 420
     launch_and_shoot 330
     launch_and_shoot 500
-    key Escape
+    escape
 }
 
 # Shots, a flood, then the clock run out; the end screen is left in the screenshot "live_end".
@@ -93,5 +93,5 @@ play_flood_game() {
     launch_and_shoot 380
     run_clock_out live_end
     sleep 1
-    key Escape
+    escape
 }
