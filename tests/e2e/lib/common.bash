@@ -142,9 +142,13 @@ expect_exit() {
 }
 
 key() { xdotool key --window "$window" "$@"; }
-# Escape, pressed and not released: the game leaves on the press, and its window can be gone
-# before a release would reach it, which xdotool reports as an error.
-escape() { xdotool keydown --window "$window" Escape; }
+# Escape: the game leaves on the press, and its window can be gone before a release sent to it
+# would arrive, which xdotool reports as an error. The release goes to the display instead, so
+# that the key is not left held for the next game started on it.
+escape() {
+    xdotool keydown --window "$window" Escape
+    xdotool keyup Escape
+}
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
 # A press held over several frames: a press and release within one frame's events fires nothing,
 # and a loaded machine under software GL can take a few hundred milliseconds a frame.
