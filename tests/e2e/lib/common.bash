@@ -161,7 +161,7 @@ shot() { import -window root "$work/$1.png"; }
 
 # The game's window on the screen: sets win_x, win_y (its top left corner) and win_w, win_h.
 window_geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+    local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN=0 WINDOW=0
     eval "$(xdotool getwindowgeometry --shell "$window")"
     win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 }
