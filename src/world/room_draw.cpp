@@ -206,6 +206,13 @@ void draw_spikes(const spikefield& field, spike_parts parts) {
     glNormal3d(0, 0, -1);
 }
 
+// Nothing is drawn before the rules have coloured the field for the first time.
+bool coloured(const spikefield& field) {
+    const std::size_t vertices = field.vertex_count();
+    return vertices != 0 && field.positions.size() == vertices * 3 &&
+           field.colours.size() == vertices * 4;
+}
+
 // ---- blood sprites ---------------------------------------------------------------------------
 
 constexpr double sprite_half_size = 16;  // a drop of size 0.1 .. 0.5 is 3.2 .. 16 units wide
@@ -234,12 +241,7 @@ void world::draw_room() const {
 
 void world::draw_spike_field() const {
     glDisable(GL_TEXTURE_2D);
-    // Nothing to draw before the rules have coloured the field for the first time.
-    const std::size_t vertices = spike_field.vertex_count();
-    if (vertices == 0 || spike_field.positions.size() != vertices * 3 ||
-        spike_field.colours.size() != vertices * 4) {
-        return;
-    }
+    if (!coloured(spike_field)) return;
     draw_spikes(spike_field, spike_parts::whole);
 }
 
@@ -249,11 +251,7 @@ void world::draw_spike_field_facing() const {
     // spikes; a test checks every base at every flood level). Only the sides are sent, with the
     // far ones culled: the rasteriser is spared the bases and about half the sides.
     glDisable(GL_TEXTURE_2D);
-    const std::size_t vertices = spike_field.vertex_count();
-    if (vertices == 0 || spike_field.positions.size() != vertices * 3 ||
-        spike_field.colours.size() != vertices * 4) {
-        return;
-    }
+    if (!coloured(spike_field)) return;
     glPushAttrib(GL_POLYGON_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
