@@ -11,6 +11,7 @@
 #include "services/services.h"
 #include "shell/frame.h"
 #include "shell/hud.h"
+#include "shell/window.h"
 #include "world/world.h"
 
 mesh shotgun_mesh;  // loaded by the frame loop at start-up, drawn every frame
@@ -24,6 +25,15 @@ constexpr double camera_near = 1.0, camera_far = 100000.0;
 
 constexpr double room_half = 100.0;          // the floor spans -100..100 in x and y
 constexpr double water_hidden_below = -1.0;  // the flood plane at or under this never shows
+
+// A renderer that rasterises on the CPU pays for every pixel of the room and the spikes again on
+// every frame, though they change a frame in ten or fewer: there they are kept as a still picture
+// and copied in. Asked once, when the first frame is drawn. A GPU draws them faster than it would
+// copy them, and its multisampled frame could not take an exact copy.
+bool keep_still_scene() {
+    static const bool keep = software_renderer();
+    return keep;
+}
 
 }  // namespace
 
@@ -105,9 +115,12 @@ void draw_frame(frame_state& state, world& game_world) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     set_game_camera();
     aim_gun(state);
-    draw_shotgun(state);
     cast_shot(state, shot_ray);
-    game_world.update_and_draw();
+    // The spikes and the room come first: on a software renderer they are copied in whole from a
+    // still picture. The gun stands in front of them and is drawn after, depth-tested as ever.
+    game_world.update_and_draw_still(keep_still_scene());
+    draw_shotgun(state);
+    game_world.update_and_draw_moving();
     draw_water_plane(water_level);
     // The scene goes to the rasteriser now, water or not: on a software renderer its threads then
     // fill it while this thread draws the HUD and swaps (about 2 ms a frame under llvmpipe).

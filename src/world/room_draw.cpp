@@ -141,6 +141,32 @@ void send_quad(const room_quad& quad) {
     }
 }
 
+// Bar i of the window's bars, as a quad of the room.
+room_quad window_bar(int i) {
+    const double c = first_bar_y + bar_spacing * i;
+    return {lit,
+            1,
+            0,
+            0,
+            {{0, 0, bar_x, c - bar_half_width, bar_bottom},
+             {0, 1, bar_x, c - bar_half_width, bar_top},
+             {0.2, 0.4, bar_x, c + bar_half_width, bar_top},
+             {0.2, 0, bar_x, c + bar_half_width, bar_bottom}}};
+}
+
+// What the room leaves for the draws after it, whether drawn or put back from a picture: the
+// stone bound with texturing on, and the colour, normal and texture coordinate of the last bar's
+// last corner.
+void leave_room_state() {
+    const room_quad last_bar = window_bar(bar_count - 1);
+    const room_corner& last = last_bar.corners[3];
+    glEnable(GL_TEXTURE_2D);
+    stone_texture.bind();
+    glColor3ub(last_bar.shade, last_bar.shade, last_bar.shade);
+    glNormal3d(last_bar.normal_x, last_bar.normal_y, last_bar.normal_z);
+    glTexCoord2d(last.u, last.v);
+}
+
 // ---- the spike field -------------------------------------------------------------------------
 
 // Mesa's software renderer works each draw's vertices in buffers it allocates for that draw; for
@@ -225,18 +251,30 @@ void world::draw_room() const {
     glColor3ub(lit, lit, lit);
     glBegin(GL_QUADS);
     for (const room_quad& quad : room_quads) send_quad(quad);
-    for (int i = 0; i < bar_count; ++i) {
-        const double c = first_bar_y + bar_spacing * i;
-        send_quad({lit,
-                   1,
-                   0,
-                   0,
-                   {{0, 0, bar_x, c - bar_half_width, bar_bottom},
-                    {0, 1, bar_x, c - bar_half_width, bar_top},
-                    {0.2, 0.4, bar_x, c + bar_half_width, bar_top},
-                    {0.2, 0, bar_x, c + bar_half_width, bar_bottom}}});
-    }
+    for (int i = 0; i < bar_count; ++i) send_quad(window_bar(i));
     glEnd();
+    leave_room_state();
+}
+
+void world::draw_still_scene(bool keep_still) {
+    // The spikes go before the room: the floor's pixels behind them then fail the depth test
+    // before they are textured and lit.
+    if (!keep_still || !still_scene.start()) {
+        draw_spike_field_facing();
+        draw_room();
+        return;
+    }
+    // The room never changes, and the spikes only when blood reaches them or the flood moves
+    // them: a frame in ten or fewer in play.
+    if (!still_scene.holds_picture() || still_scene_revision != spike_field.revision) {
+        still_scene.begin_drawing();
+        draw_spike_field_facing();
+        draw_room();
+        still_scene.end_drawing();
+        still_scene_revision = spike_field.revision;
+    }
+    still_scene.put_back();
+    leave_room_state();
 }
 
 void world::draw_spike_field() const {

@@ -160,6 +160,8 @@ void spikefield::lay_out() {
     spikes.clear();
     standing.clear();
     normals.clear();
+    positions.clear();
+    colours.clear();
     random_seed(spike_field_seed);
 
     // One spike at grid point (cx, cy); its ten numbers come in this order: three for the jitter
@@ -218,26 +220,34 @@ void spikefield::wash(std::vector<double>& blood_map, double flood_height) const
 }
 
 void spikefield::update(std::vector<double>& blood_map, double flood_height) {
-    positions.resize(vertex_count() * 3);
-    colours.resize(vertex_count() * 4);
     const bool flooded = flood_height > 0;
     const bool washing = flood_height > washed_above;
+    // The places follow the flood only while it is above the floor; they are worked out again
+    // only when that level changes.
+    const double sunk_by = flooded ? flood_height : 0.0;
+    const bool moving = positions.size() != vertex_count() * 3 || !(sunk_by == placed_at_flood);
+    positions.resize(vertex_count() * 3);
+    colours.resize(vertex_count() * 4);
+    bool changed = moving;
     for (std::size_t i = 0; i < spikes.size(); ++i) {
         const spike& one = spikes[i];
         const std::size_t first = i * vertices_per_spike;
-
         // A cell read after an earlier spike on it was washed shows the washed blood.
         const bool on_map = one.cell < blood_map.size();
         const double blood = on_map ? blood_map[one.cell] : 0.0;
         const rgba tip = bloodied(std::min(blood, 1.0));
         const rgba foot = bloodied(blood < 1 ? 0.0 : std::min(blood - 1, 1.0));
+        // Vertex 0 is the apex, vertex 1 a corner of the base: the spike's two colours.
         std::uint8_t* colour = &colours[first * 4];
-        for (int v = 0; v < vertices_per_spike; ++v, colour += 4) {
-            std::memcpy(colour, is_apex(v) ? tip.c : foot.c, 4);
+        if (std::memcmp(colour, tip.c, 4) != 0 || std::memcmp(colour + 4, foot.c, 4) != 0) {
+            for (int v = 0; v < vertices_per_spike; ++v, colour += 4) {
+                std::memcpy(colour, is_apex(v) ? tip.c : foot.c, 4);
+            }
+            changed = true;
         }
         // Washing can leave a cell a hair below zero; the spike then shows a shade off grey.
         if (washing && blood > 0 && on_map) blood_map[one.cell] -= wash_per_frame;
-
+        if (!moving) continue;
         const double sink = flooded ? -one.height * flood_height / sunk_at_water : 0.0;
         const double drop_x = one.axis[0] * sink, drop_y = one.axis[1] * sink,
                      drop_z = one.axis[2] * sink;
@@ -249,4 +259,6 @@ void spikefield::update(std::vector<double>& blood_map, double flood_height) {
             to[2] = static_cast<float>(from[2] + drop_z);
         }
     }
+    placed_at_flood = sunk_by;
+    if (changed) ++revision;
 }

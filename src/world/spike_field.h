@@ -32,7 +32,8 @@ public:
     // One frame, spike by spike in the field's order: each takes its colours from its cell of
     // blood_map (tip and base), sinks by height * flood_height / 10 along its axis while the water
     // is above the floor, and with the water above 10 washes its cell by 0.01 if any blood is
-    // left there. A map of another size than the world's reads as clean and is left alone.
+    // left there. A map of another size than the world's reads as clean and is left alone. A
+    // frame that changes a colour or a place counts a new revision.
     void update(std::vector<double>& blood_map, double flood_height);
     // The washing alone, as update does it, for a frame that draws nothing: the rules need the
     // blood map, not the colours and places of the spikes.
@@ -46,4 +47,10 @@ public:
     // Made by update.
     std::vector<float> positions;       // x y z per vertex, this frame's
     std::vector<std::uint8_t> colours;  // r g b a per vertex, this frame's; alpha is always 255
+    // Counts the updates that changed a colour or a place: a picture of the field drawn at an
+    // earlier revision is out of date.
+    std::uint64_t revision = 0;
+
+private:
+    double placed_at_flood = 0;  // the flood level the positions were worked out for
 };

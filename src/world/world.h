@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/still_picture.h"
 #include "world/person.h"
 #include "world/spike_field.h"
 
@@ -33,7 +34,16 @@ public:
 
     void launch(double force);  // kicks the person on the pad; ignored while it still walks
     void advance();             // the launched person leaves the line, a newcomer joins it
-    void update_and_draw();     // the whole per-frame work of the world
+    // The whole per-frame work of the world, drawn.
+    void update_and_draw();
+    // The same in two parts, for a frame that draws the gun between them: first the spike
+    // field's rules with the spikes and the room, then the people, the queue timer, the blood
+    // drops and the popups. With keep_still, the spikes and the room are drawn into a still
+    // picture only when the spikes have changed, and the picture is copied into every frame. The
+    // copy replaces every pixel, so nothing may be drawn before the first part; the frame comes
+    // out the same, pixel for pixel.
+    void update_and_draw_still(bool keep_still);
+    void update_and_draw_moving();
     // The same frame without a GL call: the rules of update_and_draw with every drawing left out,
     // drawing the same random numbers, staining and washing the same cells, playing the same cues.
     void step();
@@ -52,6 +62,8 @@ public:
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
     // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
     void draw_spike_field_facing() const;
+    // The spikes, then the room: drawn, or copied from the still picture (room_draw.cpp).
+    void draw_still_scene(bool keep_still);
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.
@@ -62,6 +74,10 @@ private:
     void run_frame(bool drawing);
     // Takes a person that is about to be destroyed off the line.
     void forget(const person& leaving);
+    // The spikes and the room as the last picture of them holds them, and the spike field's
+    // revision it was drawn at.
+    still_picture still_scene;
+    std::uint64_t still_scene_revision = 0;
     // The flood and the spikes against every point of p, after its step.
     void check_points(person& p);
     // The drops fly, stain the floor where they land, are drawn and retire.

@@ -36,11 +36,16 @@ constexpr double stain_coordinate_limit = 1.0e9;
 }  // namespace
 
 void world::update_and_draw() {
-    // The spikes go before the room: the floor's pixels behind them then fail the depth test
-    // before they are textured and lit.
+    update_and_draw_still(false);
+    update_and_draw_moving();
+}
+
+void world::update_and_draw_still(bool keep_still) {
     update_spike_field();
-    draw_spike_field_facing();
-    draw_room();
+    draw_still_scene(keep_still);
+}
+
+void world::update_and_draw_moving() {
     run_frame(true);
 }
 

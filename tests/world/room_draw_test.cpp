@@ -381,6 +381,40 @@ TEST(spike_field_frame, SpikesSharingACellEachWashItAndEachSeesTheWashedBlood) {
         EXPECT_NEAR(field.positions[k], -10.5, 1e-5);
 }
 
+TEST(spike_field_frame, CountsARevisionOnlyWhenAColourOrAPlaceChanges) {
+    // A drawing kept from an earlier revision is put back instead of drawn: every change the
+    // frame would show must count, and a frame that shows the same field must not.
+    spikefield field;
+    field.spikes = {{7, 10, {0, 0, 1}}, {8, 12, {0.6, 0, 0.8}}};
+    field.standing.assign(field.vertex_count() * 3, 1.0);
+    field.normals.assign(field.vertex_count() * 3, 0.0f);
+    std::vector<double> blood(blood_map_cells, 0.0);
+    const struct {
+        const char* frame;
+        double blood_on_7, flood;
+        bool counts;
+    } frames[] = {
+        {"the first", 0.0, -100, true},
+        {"the same again", 0.0, -100, false},
+        {"the flood rising but still under the floor", 0.0, -3, false},
+        {"blood on a spike", 0.31, -3, true},
+        {"a little more blood, the same colours", 0.3101, -3, false},
+        {"the flood above the floor", 0.3101, 0.5, true},
+        {"the flood standing", 0.3101, 0.5, false},
+        {"the flood rising", 0.3101, 0.75, true},
+        {"the flood back under the floor", 0.3101, -1, true},
+    };
+    std::uint64_t revision = field.revision;
+    for (const auto& frame : frames) {
+        blood[7] = frame.blood_on_7;
+        field.update(blood, frame.flood);
+        EXPECT_EQ(field.revision != revision, frame.counts) << frame.frame;
+        revision = field.revision;
+    }
+    // Under the floor again, every spike stands where it stood before the flood.
+    for (size_t k = 0; k < field.positions.size(); ++k) EXPECT_EQ(field.positions[k], 1.0f);
+}
+
 TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
     const auto drawn = gl_feedback::capture([&] { room.draw_room(); });
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));

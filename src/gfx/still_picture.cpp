@@ -1,0 +1,163 @@
+// The still picture's frame, made to match the frame it is copied into, and the copy. Depends on
+// GL 4.3 (glCopyImageSubData).
+#define GL_GLEXT_PROTOTYPES  // frame buffer objects and image copies, OpenGL 4.3
+#include "gfx/still_picture.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+
+namespace {
+
+bool has_gl_4_3() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+    return major > 4 || (major == 4 && minor >= 3);
+}
+
+GLint get_integer(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// The render buffer at one attachment point of the bound draw frame; 0 for anything else.
+GLuint attached_render_buffer(GLenum attachment) {
+    GLint type = GL_NONE, name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_RENDERBUFFER) return 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return static_cast<GLuint>(name);
+}
+
+struct render_buffer_shape {
+    GLint format = 0, width = 0, height = 0, samples = 0;
+};
+
+// Binds the render buffer: the caller puts the binding back.
+render_buffer_shape shape_of(GLuint name) {
+    render_buffer_shape shape;
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &shape.format);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &shape.width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &shape.height);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &shape.samples);
+    return shape;
+}
+
+// Binds the new render buffer: the caller puts the binding back.
+GLuint render_buffer_like(const render_buffer_shape& shape) {
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(shape.format), shape.width,
+                          shape.height);
+    return name;
+}
+
+bool viewport_is(int width, int height) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height;
+}
+
+}  // namespace
+
+still_picture::~still_picture() {
+    release();
+}
+
+void still_picture::release() {
+    if (frame) glDeleteFramebuffers(1, &frame);
+    if (colour) glDeleteRenderbuffers(1, &colour);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    frame = colour = depth = 0;
+    target = target_colour = target_depth = 0;
+    width = height = 0;
+    drawn = false;
+}
+
+bool still_picture::start() {
+    const auto bound = static_cast<GLuint>(get_integer(GL_DRAW_FRAMEBUFFER_BINDING));
+    if (frame && bound == target && glIsFramebuffer(frame) &&
+        attached_render_buffer(GL_COLOR_ATTACHMENT0) == target_colour &&
+        attached_render_buffer(GL_DEPTH_ATTACHMENT) == target_depth && viewport_is(width, height)) {
+        return true;
+    }
+    // Names that no longer denote objects are silently ignored by the deletes.
+    release();
+    if (bound == 0 || !has_gl_4_3()) return false;
+
+    // The bound frame: colour and depth render buffers of one size, one sample a pixel, and the
+    // stencil, if any, in the depth buffer.
+    const GLuint frame_colour = attached_render_buffer(GL_COLOR_ATTACHMENT0);
+    const GLuint frame_depth = attached_render_buffer(GL_DEPTH_ATTACHMENT);
+    const GLuint frame_stencil = attached_render_buffer(GL_STENCIL_ATTACHMENT);
+    if (!frame_colour || !frame_depth || (frame_stencil && frame_stencil != frame_depth)) {
+        return false;
+    }
+    const GLint render_buffer_before = get_integer(GL_RENDERBUFFER_BINDING);
+    const render_buffer_shape colour_shape = shape_of(frame_colour);
+    const render_buffer_shape depth_shape = shape_of(frame_depth);
+    const bool copyable = colour_shape.samples == 0 && depth_shape.samples == 0 &&
+                          colour_shape.width > 0 && colour_shape.height > 0 &&
+                          depth_shape.width == colour_shape.width &&
+                          depth_shape.height == colour_shape.height &&
+                          viewport_is(colour_shape.width, colour_shape.height);
+    if (copyable) {
+        colour = render_buffer_like(colour_shape);
+        depth = render_buffer_like(depth_shape);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(render_buffer_before));
+    if (!copyable) {
+        release();
+        return false;
+    }
+
+    const GLint read_bound = get_integer(GL_READ_FRAMEBUFFER_BINDING);
+    glGenFramebuffers(1, &frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              frame_stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_bound));
+    if (!complete) {
+        release();
+        return false;
+    }
+    target = bound;
+    target_colour = frame_colour;
+    target_depth = frame_depth;
+    width = colour_shape.width;
+    height = colour_shape.height;
+    return true;
+}
+
+void still_picture::begin_drawing() {
+    draw_before = get_integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    read_before = get_integer(GL_READ_FRAMEBUFFER_BINDING);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawn = false;
+}
+
+void still_picture::end_drawing() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
+    drawn = frame != 0;
+}
+
+void still_picture::put_back() const {
+    if (!drawn) return;
+    glCopyImageSubData(colour, GL_RENDERBUFFER, 0, 0, 0, 0, target_colour, GL_RENDERBUFFER, 0, 0, 0,
+                       0, width, height, 1);
+    glCopyImageSubData(depth, GL_RENDERBUFFER, 0, 0, 0, 0, target_depth, GL_RENDERBUFFER, 0, 0, 0,
+                       0, width, height, 1);
+}
