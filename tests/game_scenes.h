@@ -6,7 +6,9 @@
 // Needs the game's window (game_window.h).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "services/services.h"
@@ -37,12 +39,23 @@ struct scripted_game {
     scripted_game(const scripted_game&) = delete;
     scripted_game& operator=(const scripted_game&) = delete;
 
+    // Left unset, the frames draw as the game does on this renderer; set, they keep the still
+    // picture (true) or draw everything (false).
+    std::optional<bool> keep_still;
+    // Called after each frame's picture, before the next frame.
+    std::function<void()> after_frame;
+
     // One frame of the frame loop from the flood on, up to the swap.
     void frame() {
         move_water(state, water_level);
         if (const auto force = work_lever(state)) room->launch(*force);
-        draw_frame(state, *room);
+        if (keep_still) {
+            draw_frame(state, *room, *keep_still);
+        } else {
+            draw_frame(state, *room);
+        }
         state.mouse_was_down = state.mouse_down;
+        if (after_frame) after_frame();
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();

@@ -106,6 +106,10 @@ void set_fixed_gl_state() {
 }
 
 void draw_frame(frame_state& state, world& game_world) {
+    draw_frame(state, game_world, keep_still_scene());
+}
+
+void draw_frame(frame_state& state, world& game_world, bool keep_still) {
     glEnable(GL_LIGHTING);
     // The gun, the room, the spikes and the people are opaque (alpha 1 throughout): blended, each
     // pixel would come out the same, only after reading back the one beneath it. What is
@@ -118,7 +122,7 @@ void draw_frame(frame_state& state, world& game_world) {
     cast_shot(state, shot_ray);
     // The spikes and the room come first: on a software renderer they are copied in whole from a
     // still picture. The gun stands in front of them and is drawn after, depth-tested as ever.
-    game_world.update_and_draw_still(keep_still_scene());
+    game_world.update_and_draw_still(keep_still);
     draw_shotgun(state);
     game_world.update_and_draw_moving();
     draw_water_plane(water_level);

@@ -26,5 +26,7 @@ void draw_water_plane(double level);
 void set_screen_projection();
 
 // One frame from the clear to the HUD: the aim and the shot are taken, the world is stepped and
-// drawn, the HUD's crosshair and score climb.
+// drawn, the HUD's crosshair and score climb. On a software renderer the spikes, the room and the
+// people in line come from a still picture (the world's keep_still); the second form chooses.
 void draw_frame(frame_state& state, world& game_world);
+void draw_frame(frame_state& state, world& game_world, bool keep_still);

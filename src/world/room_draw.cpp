@@ -132,15 +132,6 @@ constexpr int bar_count = 10;
 constexpr double first_bar_y = -90, bar_spacing = 20, bar_half_width = 1;
 constexpr double bar_x = -104, bar_bottom = 50, bar_top = 70;
 
-void send_quad(const room_quad& quad) {
-    glColor3ub(quad.shade, quad.shade, quad.shade);
-    glNormal3d(quad.normal_x, quad.normal_y, quad.normal_z);
-    for (const room_corner& c : quad.corners) {
-        glTexCoord2d(c.u, c.v);
-        glVertex3d(c.x, c.y, c.z);
-    }
-}
-
 // Bar i of the window's bars, as a quad of the room.
 room_quad window_bar(int i) {
     const double c = first_bar_y + bar_spacing * i;
@@ -154,6 +145,34 @@ room_quad window_bar(int i) {
              {0.2, 0, bar_x, c + bar_half_width, bar_bottom}}};
 }
 
+// The room's quads as vertex arrays, in the floats GL makes of each corner's coordinates and of
+// its quad's grey and normal. Sent between glBegin and glEnd, the room came out differently now
+// and then: when the driver's buffer for such vertices filled up part way through, it drew the
+// quads after that point with other texels (a frame in a hundred, along the window bars).
+struct room_arrays {
+    std::vector<GLfloat> positions, normals, colours, texture_coordinates;
+
+    room_arrays() {
+        const auto add = [this](const room_quad& quad) {
+            const GLfloat grey = static_cast<GLfloat>(quad.shade) / 255.0f;
+            for (const room_corner& c : quad.corners) {
+                positions.insert(positions.end(),
+                                 {static_cast<GLfloat>(c.x), static_cast<GLfloat>(c.y),
+                                  static_cast<GLfloat>(c.z)});
+                normals.insert(normals.end(), {static_cast<GLfloat>(quad.normal_x),
+                                               static_cast<GLfloat>(quad.normal_y),
+                                               static_cast<GLfloat>(quad.normal_z)});
+                colours.insert(colours.end(), {grey, grey, grey});
+                texture_coordinates.insert(texture_coordinates.end(),
+                                           {static_cast<GLfloat>(c.u), static_cast<GLfloat>(c.v)});
+            }
+        };
+        for (const room_quad& quad : room_quads) add(quad);
+        for (int i = 0; i < bar_count; ++i) add(window_bar(i));
+    }
+    GLsizei vertex_count() const { return static_cast<GLsizei>(positions.size() / 3); }
+};
+
 // What the room leaves for the draws after it, whether drawn or put back from a picture: the
 // stone bound with texturing on, and the colour, normal and texture coordinate of the last bar's
 // last corner.
@@ -165,6 +184,16 @@ void leave_room_state() {
     glColor3ub(last_bar.shade, last_bar.shade, last_bar.shade);
     glNormal3d(last_bar.normal_x, last_bar.normal_y, last_bar.normal_z);
     glTexCoord2d(last.u, last.v);
+}
+
+// Everything a person's drawing depends on, appended to a description of the people drawn: the
+// colours and every point. Two people described alike are drawn alike.
+void describe_still_person(const person& body, std::vector<double>& description) {
+    for (const colour& c : {body.skin_color, body.shirt_color, body.trousers_color}) {
+        description.insert(description.end(), {double(c.r), double(c.g), double(c.b)});
+    }
+    description.push_back(static_cast<double>(body.points.size()));
+    for (const auto& p : body.points) description.insert(description.end(), {p->x, p->y, p->z});
 }
 
 // ---- the spike field -------------------------------------------------------------------------
@@ -246,17 +275,25 @@ constexpr double sprite_half_size = 16;  // a drop of size 0.1 .. 0.5 is 3.2 .. 
 }  // namespace
 
 void world::draw_room() const {
+    static const room_arrays room;
     glEnable(GL_TEXTURE_2D);
     stone_texture.bind();
-    glColor3ub(lit, lit, lit);
-    glBegin(GL_QUADS);
-    for (const room_quad& quad : room_quads) send_quad(quad);
-    for (int i = 0; i < bar_count; ++i) send_quad(window_bar(i));
-    glEnd();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, room.positions.data());
+    glNormalPointer(GL_FLOAT, 0, room.normals.data());
+    glColorPointer(3, GL_FLOAT, 0, room.colours.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, room.texture_coordinates.data());
+    glDrawArrays(GL_QUADS, 0, room.vertex_count());
+    glPopClientAttrib();
     leave_room_state();
 }
 
 void world::draw_still_scene(bool keep_still) {
+    still_people.clear();
     // The spikes go before the room: the floor's pixels behind them then fail the depth test
     // before they are textured and lit.
     if (!keep_still || !still_scene.start()) {
@@ -264,14 +301,28 @@ void world::draw_still_scene(bool keep_still) {
         draw_room();
         return;
     }
-    // The room never changes, and the spikes only when blood reaches them or the flood moves
-    // them: a frame in ten or fewer in play.
-    if (!still_scene.holds_picture() || still_scene_revision != spike_field.revision) {
+    // The room never changes, the spikes only when blood reaches them or the flood moves them,
+    // and the people in line only when the line moves on after a launch. While anyone in line
+    // walks, the line is drawn as ever: people side by side in line show faces in one plane, and
+    // where they overlap, the one drawn first keeps the pixel.
+    std::vector<double> people_drawn;
+    const bool line_walks = std::any_of(bodies.begin(), bodies.end(), [](const auto& body) {
+        return !body->launched && body->walking;
+    });
+    for (const auto& body : bodies) {
+        if (line_walks || body->launched || body->removed) continue;
+        still_people.push_back(body.get());
+        describe_still_person(*body, people_drawn);
+    }
+    if (!still_scene.holds_picture() || still_scene_revision != spike_field.revision ||
+        still_people_drawn != people_drawn) {
         still_scene.begin_drawing();
         draw_spike_field_facing();
         draw_room();
+        for (const person* standing : still_people) standing->draw();
         still_scene.end_drawing();
         still_scene_revision = spike_field.revision;
+        still_people_drawn.swap(people_drawn);
     }
     still_scene.put_back();
     leave_room_state();
@@ -305,6 +356,10 @@ void draw_blood_sprite(const blooddrop& drop) {
     glEnable(GL_TEXTURE_2D);
     glRotated(90, 0, 1, 0);  // the sprite faces +x, where the camera stands
     glColor3ub(255, 255, 255);
+    // Lit as the last face of a person's box is, whose normal the frame's people always left
+    // current before the drops; a frame that copies its people in from the still picture draws
+    // none of them here.
+    glNormal3d(0, 1, 0);
     glScaled(drop.size, drop.size, drop.size);
     blood_texture.bind();
     glBegin(GL_QUADS);

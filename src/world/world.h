@@ -38,10 +38,10 @@ public:
     void update_and_draw();
     // The same in two parts, for a frame that draws the gun between them: first the spike
     // field's rules with the spikes and the room, then the people, the queue timer, the blood
-    // drops and the popups. With keep_still, the spikes and the room are drawn into a still
-    // picture only when the spikes have changed, and the picture is copied into every frame. The
-    // copy replaces every pixel, so nothing may be drawn before the first part; the frame comes
-    // out the same, pixel for pixel.
+    // drops and the popups. With keep_still, the spikes, the room and the people standing still
+    // (in line or on the pad) are drawn into a still picture only when one of them has changed,
+    // and the picture is copied into every frame. The copy replaces every pixel, so nothing may
+    // be drawn before the first part; the frame comes out the same, pixel for pixel.
     void update_and_draw_still(bool keep_still);
     void update_and_draw_moving();
     // The same frame without a GL call: the rules of update_and_draw with every drawing left out,
@@ -62,7 +62,8 @@ public:
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
     // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
     void draw_spike_field_facing() const;
-    // The spikes, then the room: drawn, or copied from the still picture (room_draw.cpp).
+    // The spikes, then the room: drawn, or copied from the still picture with the people
+    // standing still (room_draw.cpp).
     void draw_still_scene(bool keep_still);
 
 private:
@@ -74,10 +75,13 @@ private:
     void run_frame(bool drawing);
     // Takes a person that is about to be destroyed off the line.
     void forget(const person& leaving);
-    // The spikes and the room as the last picture of them holds them, and the spike field's
-    // revision it was drawn at.
+    // The still picture, and what it was drawn from: the spike field's revision and every
+    // colour and point of the people standing still, in the order they were drawn.
     still_picture still_scene;
     std::uint64_t still_scene_revision = 0;
+    std::vector<double> still_people_drawn;
+    // This frame's people standing still, in the picture copied in: the frame does not draw them.
+    std::vector<const person*> still_people;
     // The flood and the spikes against every point of p, after its step.
     void check_points(person& p);
     // The drops fly, stain the floor where they land, are drawn and retire.

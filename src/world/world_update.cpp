@@ -76,7 +76,9 @@ void world::run_frame(bool drawing) {
             bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (drawing) p.draw();
+        const bool in_picture =
+            std::find(still_people.begin(), still_people.end(), &p) != still_people.end();
+        if (drawing && !in_picture) p.draw();
         p.update();
         check_points(p);
         ++i;

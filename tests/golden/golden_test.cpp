@@ -172,4 +172,42 @@ INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(game_scenes::all_scen
                              return std::string(param.param.name);
                          });
 
+// Every frame of a scene, not only its last: drawn with the still picture (the spikes, the room
+// and the people in line copied in) and drawn whole, the two games show the same pixels frame by
+// frame, through launches, blood, the line walking on and the flood sinking the spikes.
+class still_picture_frames : public testing::TestWithParam<scene> {};
+
+std::uint64_t fingerprint(const picture& shown) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const std::uint8_t byte : shown.rgb) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+std::vector<std::uint64_t> frames_of(const scene& s, bool keep_still) {
+    std::vector<std::uint64_t> seen;
+    game_scenes::scripted_game game(s.seed);
+    game.keep_still = keep_still;
+    game.after_frame = [&] { seen.push_back(fingerprint(read_frame())); };
+    s.play(game);
+    return seen;
+}
+
+TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
+    ASSERT_TRUE(open_game_window(data_dir));
+    const scene& s = GetParam();
+    const std::vector<std::uint64_t> drawn = frames_of(s, false);
+    const std::vector<std::uint64_t> copied = frames_of(s, true);
+    ASSERT_EQ(copied.size(), drawn.size());
+    ASSERT_GT(drawn.size(), 10u);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(copied[i], drawn[i]) << "frame " << i << " of " << drawn.size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(scenes, still_picture_frames,
+                         testing::Values(game_scenes::all_scenes[1], game_scenes::all_scenes[2]),
+                         [](const testing::TestParamInfo<scene>& param) {
+                             return std::string(param.param.name);
+                         });
+
 }  // namespace

@@ -498,10 +498,12 @@ TEST_F(room_drawing, BloodSpriteStandsUprightFacingTheCamera) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<std::uint32_t>(bound), blood_texture.gl_name);
+    // Lit with the normal a person's last box face leaves, whatever was current before.
     GLdouble normal[3];
     glGetDoublev(GL_CURRENT_NORMAL, normal);
-    EXPECT_NEAR(normal[0], 0.6, 1e-6);
-    EXPECT_NEAR(normal[1], 0.8, 1e-6);
+    EXPECT_EQ(normal[0], 0.0);
+    EXPECT_EQ(normal[1], 1.0);
+    EXPECT_EQ(normal[2], 0.0);
 }
 
 }  // namespace
