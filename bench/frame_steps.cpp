@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game_scenes.h"
@@ -30,19 +31,35 @@ bool game_window(benchmark::State& state) {
     return false;
 }
 
-void frame(benchmark::State& state) {
+void play_frames(benchmark::State& state, std::optional<bool> keep_still) {
     if (!game_window(state)) return;
     const auto& scene = game_scenes::all_scenes[state.range(0)];
     state.SetLabel(scene.name);
     game_scenes::scripted_game game(scene.seed);
+    game.keep_still = keep_still;
     scene.play(game);
     for (auto _ : state) {
         game.frame();
         glFinish();
     }
 }
+
+// As the game draws on this renderer (on llvmpipe, with the still picture).
+void frame(benchmark::State& state) {
+    play_frames(state, std::nullopt);
+}
 // Every scene but the intro, which is no game frame.
 BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// Everything drawn on every frame, without the still picture.
+void frame_drawn_whole(benchmark::State& state) {
+    play_frames(state, false);
+}
+BENCHMARK(frame_drawn_whole)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(100);
 
 // The picture's steps in the frame's order, from the clear to the HUD.
 enum step {

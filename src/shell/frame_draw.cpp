@@ -115,13 +115,13 @@ void draw_frame(frame_state& state, world& game_world, bool keep_still) {
     // pixel would come out the same, only after reading back the one beneath it. What is
     // see-through (blood, popups, the water, the HUD) turns blending back on.
     glDisable(GL_BLEND);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     set_game_camera();
     aim_gun(state);
     cast_shot(state, shot_ray);
-    // The spikes and the room come first: on a software renderer they are copied in whole from a
-    // still picture. The gun stands in front of them and is drawn after, depth-tested as ever.
+    // The frame starts with the spikes and the room: the world clears the frame and draws them,
+    // or on a software renderer copies them over the whole frame from a still picture. The gun
+    // stands in front of them and is drawn after, depth-tested as ever.
     game_world.update_and_draw_still(keep_still);
     draw_shotgun(state);
     game_world.update_and_draw_moving();

@@ -297,6 +297,7 @@ void world::draw_still_scene(bool keep_still) {
     // The spikes go before the room: the floor's pixels behind them then fail the depth test
     // before they are textured and lit.
     if (!keep_still || !still_scene.start()) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         draw_spike_field_facing();
         draw_room();
         return;
@@ -324,7 +325,7 @@ void world::draw_still_scene(bool keep_still) {
         still_scene_revision = spike_field.revision;
         still_people_drawn.swap(people_drawn);
     }
-    still_scene.put_back();
+    still_scene.put_back();  // over every pixel: the frame needs no clear
     leave_room_state();
 }
 

@@ -34,10 +34,11 @@ public:
 
     void launch(double force);  // kicks the person on the pad; ignored while it still walks
     void advance();             // the launched person leaves the line, a newcomer joins it
-    // The whole per-frame work of the world, drawn.
+    // The whole per-frame work of the world, drawn into a frame it clears first.
     void update_and_draw();
     // The same in two parts, for a frame that draws the gun between them: first the spike
-    // field's rules with the spikes and the room, then the people, the queue timer, the blood
+    // field's rules with the frame cleared and the spikes and the room drawn (the frame starts
+    // here, with the current clear colour), then the people, the queue timer, the blood
     // drops and the popups. With keep_still, the spikes, the room and the people standing still
     // (in line or on the pad) are drawn into a still picture only when one of them has changed,
     // and the picture is copied into every frame. The copy replaces every pixel, so nothing may
@@ -62,8 +63,8 @@ public:
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
     // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
     void draw_spike_field_facing() const;
-    // The spikes, then the room: drawn, or copied from the still picture with the people
-    // standing still (room_draw.cpp).
+    // The frame cleared, then the spikes and the room: drawn, or copied over the whole frame
+    // from the still picture with the people standing still (room_draw.cpp).
     void draw_still_scene(bool keep_still);
 
 private:
