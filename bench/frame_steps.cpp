@@ -61,12 +61,12 @@ BENCHMARK(frame_drawn_whole)
     ->UseRealTime()
     ->Iterations(100);
 
-// The picture's steps in the frame's order, from the clear to the HUD.
+// The picture's steps in the frame's order when it is drawn whole, from the clear to the HUD.
 enum step {
     clear_step,
-    shotgun_step,
     spikes_step,
     room_step,
+    shotgun_step,
     people_step,
     blood_step,
     popups_step,
@@ -74,8 +74,8 @@ enum step {
     hud_step,
     step_count
 };
-const char* const step_names[] = {"clear", "shotgun", "spikes", "room", "people",
-                                  "blood", "popups",  "water",  "hud"};
+const char* const step_names[] = {"clear", "spikes", "room",  "shotgun", "people",
+                                  "blood", "popups", "water", "hud"};
 
 void draw_step(int which, game_scenes::scripted_game& game) {
     world& room = *game.room;

@@ -11,6 +11,7 @@
 #include <SDL/SDL_image.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,23 +73,23 @@ texture::~texture() {
     if (image) SDL_FreeSurface(image);
 }
 
-bool texture::load(const char* path) {
-    if (!path) return false;
+texture_picture::texture_picture(const char* path) {
+    if (!path) return;
     SDL_Surface* picture = IMG_Load(path);
-    if (!picture) return false;
+    if (!picture) return;
 
-    const int width = picture->w;
-    const int height = picture->h;
-    const int padded_width = padded_side(width);
-    const int padded_height = padded_side(height);
+    const int picture_width = picture->w;
+    const int picture_height = picture->h;
+    const int padded_width = padded_side(picture_width);
+    const int padded_height = padded_side(picture_height);
     SDL_Surface* copy = nullptr;
-    if (width > 0 && height > 0 && padded_width > 0 && padded_height > 0) {
+    if (picture_width > 0 && picture_height > 0 && padded_width > 0 && padded_height > 0) {
         copy = SDL_CreateRGBSurface(SDL_SRCALPHA, padded_width, padded_height, kept_copy_depth_bits,
                                     red_mask, green_mask, blue_mask, alpha_mask);
     }
     if (!copy) {
         SDL_FreeSurface(picture);
-        return false;
+        return;
     }
 
     // Transparent black everywhere, then the picture copied unblended into the top-left corner:
@@ -103,16 +104,48 @@ bool texture::load(const char* path) {
 
     // The picture's own w x h pixels in RGBA order, whatever layout the decoder chose, are the
     // top-left corner of the kept copy.
-    const std::vector<unsigned char> picture_rgba = packed_pixels(copy, width, height);
+    image = copy;
+    rgba = packed_pixels(copy, picture_width, picture_height);
+    width = picture_width;
+    height = picture_height;
+}
 
+texture_picture::~texture_picture() {
+    if (image) SDL_FreeSurface(image);
+}
+
+texture_picture::texture_picture(texture_picture&& other) noexcept
+    : image(other.image), rgba(std::move(other.rgba)), width(other.width), height(other.height) {
+    other.image = nullptr;
+}
+
+texture_picture& texture_picture::operator=(texture_picture&& other) noexcept {
+    if (this != &other) {
+        if (image) SDL_FreeSurface(image);
+        image = other.image;
+        rgba = std::move(other.rgba);
+        width = other.width;
+        height = other.height;
+        other.image = nullptr;
+    }
+    return *this;
+}
+
+bool texture::load(const char* path) {
+    return load(texture_picture(path));
+}
+
+bool texture::load(texture_picture&& picture) {
+    if (picture.empty()) return false;
     glEnable(GL_TEXTURE_2D);
     if (image) SDL_FreeSurface(image);  // a second load replaces the first picture
-    image = copy;
+    image = picture.image;
+    picture.image = nullptr;
     GLuint name = 0;
     glGenTextures(1, &name);
     gl_name = name;
     glBindTexture(GL_TEXTURE_2D, gl_name);
-    build_mipmaps(picture_rgba, width, height);
+    build_mipmaps(picture.rgba, picture.width, picture.height);
     return gl_name != 0;
 }
 

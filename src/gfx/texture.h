@@ -5,8 +5,31 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Surface;
+
+// A picture file decoded for a texture without a GL call, so that it can be made on another
+// thread while the window opens: the texture's kept copy and the picture's own pixels. Empty when
+// the file cannot be decoded. Moved, not copied; frees whatever it still holds.
+class texture_picture {
+public:
+    texture_picture() = default;
+    explicit texture_picture(const char* path);
+    ~texture_picture();
+    texture_picture(texture_picture&& other) noexcept;
+    texture_picture& operator=(texture_picture&& other) noexcept;
+    texture_picture(const texture_picture&) = delete;
+    texture_picture& operator=(const texture_picture&) = delete;
+
+    bool empty() const { return image == nullptr; }
+
+private:
+    friend class texture;
+    SDL_Surface* image = nullptr;     // the kept copy, as texture::image describes it
+    std::vector<unsigned char> rgba;  // the picture's own width x height pixels, R G B A
+    int width = 0, height = 0;
+};
 
 class texture {
 public:
@@ -20,6 +43,8 @@ public:
     // the new texture bound. A file that cannot be decoded leaves the texture as it was (empty,
     // for a new one) and touches no GL state.
     bool load(const char* path);
+    // The same for a picture decoded beforehand, which the texture takes.
+    bool load(texture_picture&& picture);
 
     // Enables 2D texturing and binds this texture, rebuilding it from the kept copy when its GL
     // name no longer denotes a texture; sets the filtering and wrapping on every call. An empty

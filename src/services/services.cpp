@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"
@@ -81,15 +82,44 @@ void restart_one_of(const int (&ids)[count]) {
     cue_mixer->get(index).restart();
 }
 
-template <int count>
-void load_group(mixer& sounds, const char* pattern, int (&ids)[count]) {
-    char path[64];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(path, sizeof path, pattern, i + 1);
-        ids[i] = sounds.load(path);
-    }
-}
+// The effects in their load order: each group's files numbered from 1, with the ids they get.
+struct cue_group {
+    const char* pattern;
+    int* ids;
+    int count;
+};
+const cue_group cue_groups[] = {{"sounds/oof%d.wav", oof_ids, 5},
+                                {"sounds/shoot%d.wav", shoot_ids, 5},
+                                {"sounds/hit%d.wav", hit_ids, 4},
+                                {"sounds/spike%d.wav", spike_ids, 3}};
 }  // namespace
+
+std::vector<std::string> sound_cue_paths() {
+    std::vector<std::string> paths;
+    for (const cue_group& group : cue_groups) {
+        for (int i = 0; i < group.count; ++i) {
+            char path[64];
+            std::snprintf(path, sizeof path, group.pattern, i + 1);
+            paths.emplace_back(path);
+        }
+    }
+    return paths;
+}
+
+void load_sound_cues(mixer& sounds, std::vector<decoder*> decoded) {
+    const std::vector<std::string> paths = sound_cue_paths();
+    decoded.resize(paths.size(), nullptr);
+    std::size_t next = 0;
+    for (const cue_group& group : cue_groups) {
+        for (int i = 0; i < group.count; ++i, ++next) {
+            group.ids[i] = sounds.load(paths[next].c_str(), decoded[next]);
+            decoded[next] = nullptr;
+        }
+    }
+    // Decoders beyond the list are not the mixer's: freed here.
+    for (decoder* extra : decoded) delete extra;
+    cue_mixer = &sounds;
+}
 
 void play_oof() {
     restart_one_of(oof_ids);
@@ -105,11 +135,7 @@ void play_spike() {
 }
 
 void load_sound_cues(mixer& sounds) {
-    load_group(sounds, "sounds/oof%d.wav", oof_ids);
-    load_group(sounds, "sounds/shoot%d.wav", shoot_ids);
-    load_group(sounds, "sounds/hit%d.wav", hit_ids);
-    load_group(sounds, "sounds/spike%d.wav", spike_ids);
-    cue_mixer = &sounds;
+    load_sound_cues(sounds, {});
 }
 
 // ---- pictures and fonts ------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/decoder.h"
 #include "audio/mixer.h"
@@ -54,40 +56,72 @@ bool on_a_real_display() {
     return asked && std::strcmp(asked, name) == 0;
 }
 
-// A file decoded on a thread of its own while the main thread goes on, handed over whole once
-// it is needed. Destroyed unused, it waits for the thread and frees what was decoded.
+// The files that take longest to read, decoded on a thread of their own while SDL starts and the
+// window opens: the music, the sound effects and the pictures. Each is handed over whole when its
+// turn comes in the load order, as if decoded there. Destroyed with anything untaken, it waits
+// for the thread and frees what was decoded.
 class decoding_ahead {
 public:
-    explicit decoding_ahead(const char* path)
-        : worker([this, path] { decoded = create_decoder(path); }) {}
-    ~decoding_ahead() { delete take(); }
+    static constexpr int picture_count = 6;
+    static constexpr const char* picture_paths[picture_count] = {
+        "textures/stone.png",   "textures/pull.png",      "textures/fabric.png",
+        "textures/shotgun.png", "textures/crosshair.png", "textures/blood.png"};
+    static constexpr const char* music_path = "sounds/music.mp3";
+
+    decoding_ahead() : worker([this] { decode(); }) {}
+    ~decoding_ahead() {
+        join();
+        delete music;
+        for (decoder* cue : cues) delete cue;
+    }
     decoding_ahead(const decoding_ahead&) = delete;
     decoding_ahead& operator=(const decoding_ahead&) = delete;
 
-    // What create_decoder(path) made (null if it could not), once; later calls give null.
-    decoder* take() {
-        if (worker.joinable()) worker.join();
-        decoder* taken = decoded;
-        decoded = nullptr;
-        return taken;
+    // Each gives what was decoded once (empty or null where a file could not be read); a later
+    // call gives nothing.
+    texture_picture take_picture(int index) {
+        join();
+        return std::move(pictures[index]);
+    }
+    std::vector<decoder*> take_cues() {
+        join();
+        return std::exchange(cues, {});
+    }
+    decoder* take_music() {
+        join();
+        return std::exchange(music, nullptr);
     }
 
 private:
-    decoder* decoded = nullptr;  // written by the worker until it is joined
+    // The music first: it takes longest. SDL_image is started here, on the one thread that uses
+    // it.
+    void decode() {
+        music = create_decoder(music_path);
+        for (const std::string& path : sound_cue_paths())
+            cues.push_back(create_decoder(path.c_str()));
+        IMG_Init(IMG_INIT_PNG);
+        for (int i = 0; i < picture_count; ++i) pictures[i] = texture_picture(picture_paths[i]);
+    }
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+
+    // Written by the worker until it is joined.
+    decoder* music = nullptr;
+    std::vector<decoder*> cues;
+    texture_picture pictures[picture_count];
     std::thread worker;
 };
 
-constexpr const char* music_path = "sounds/music.mp3";
-
-void load_assets(mixer& sounds, int& music, decoding_ahead& music_ahead) {
-    stone_texture.load("textures/stone.png");
-    pull_texture.load("textures/pull.png");
-    fabric_texture.load("textures/fabric.png");
-    shotgun_texture.load("textures/shotgun.png");
-    crosshair_texture.load("textures/crosshair.png");
-    blood_texture.load("textures/blood.png");
-    load_sound_cues(sounds);
-    music = sounds.load(music_path, music_ahead.take());
+void load_assets(mixer& sounds, int& music, decoding_ahead& ahead) {
+    texture* const pictures[decoding_ahead::picture_count] = {&stone_texture,     &pull_texture,
+                                                              &fabric_texture,    &shotgun_texture,
+                                                              &crosshair_texture, &blood_texture};
+    for (int i = 0; i < decoding_ahead::picture_count; ++i) {
+        pictures[i]->load(ahead.take_picture(i));
+    }
+    load_sound_cues(sounds, ahead.take_cues());
+    music = sounds.load(decoding_ahead::music_path, ahead.take_music());
     shotgun_mesh.load("models/shotgun.bzw");
     init_font_library();
     hud_font.load("fonts/Skir.ttf");
@@ -242,10 +276,10 @@ int run_game(const options& chosen) {
 
     ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
 
-    // The music takes longer to decode than everything else takes to load: it is decoded on the
-    // second core while SDL starts and the window opens, and joins the mixer in its place in the
-    // load order, whole, as if decoded there.
-    decoding_ahead music_ahead(music_path);
+    // The music, the effects and the pictures are decoded on the second core while SDL starts and
+    // the window opens (which takes longer than decoding them), and each joins the mixer or its
+    // texture in its place in the load order, whole, as if decoded there.
+    decoding_ahead ahead;
 
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
@@ -256,7 +290,6 @@ int run_game(const options& chosen) {
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
     if (!display || !on_a_real_display()) return 2;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;
-    IMG_Init(IMG_INIT_PNG);
     if (!open_window(bits_per_pixel)) return 0;
     SDL_WM_SetCaption("Pitfling", "Pitfling");
     // Opened as a window first and then switched, so that Alt+Enter later finds the window's
@@ -267,7 +300,7 @@ int run_game(const options& chosen) {
     // Made once and kept for the whole run, like everything loaded here.
     mixer* sounds = new mixer;
     int music = 0;
-    load_assets(*sounds, music, music_ahead);
+    load_assets(*sounds, music, ahead);
     sounds->get(music).set_playing(true);
     sounds->get(music).set_looping(true);
 
