@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/texture.h"
@@ -262,6 +264,48 @@ TEST_F(textures, kept_copy_holds_the_picture_top_left_and_transparent_black_else
             EXPECT_EQ(top.rgba, p.rgba);
         }
     }
+}
+
+TEST_F(textures, a_picture_decoded_on_another_thread_makes_the_same_texture) {
+    // The game decodes its pictures on a second thread while the window opens, then makes the
+    // textures: the kept copy and every mipmap level must come out as a load from the file gives.
+    const picture p = make_picture(100, 50, png_kind::rgba);
+    const std::string path = write_file("decoded_ahead.png", p.png);
+    texture_picture decoded;
+    std::thread([&] { decoded = texture_picture(path.c_str()); }).join();
+    ASSERT_FALSE(decoded.empty());
+
+    texture from_file, from_picture;
+    ASSERT_TRUE(from_file.load(path.c_str()));
+    std::vector<level> file_levels;
+    for (int i = 0; i < 8; ++i) file_levels.push_back(bound_level(i));
+    ASSERT_TRUE(from_picture.load(std::move(decoded)));
+    EXPECT_TRUE(decoded.empty());  // the texture took it
+    EXPECT_NE(from_picture.gl_name, from_file.gl_name);
+    for (int i = 0; i < 8; ++i) {
+        const level got = bound_level(i);
+        EXPECT_EQ(got.width, file_levels[i].width) << "level " << i;
+        EXPECT_EQ(got.rgba, file_levels[i].rgba) << "level " << i;
+    }
+    ASSERT_NE(from_picture.image, nullptr);
+    ASSERT_EQ(from_picture.image->h, from_file.image->h);
+    for (int y = 0; y < from_file.image->h; ++y) {
+        EXPECT_EQ(std::memcmp(static_cast<const char*>(from_picture.image->pixels) +
+                                  y * from_picture.image->pitch,
+                              static_cast<const char*>(from_file.image->pixels) +
+                                  y * from_file.image->pitch,
+                              static_cast<size_t>(from_file.image->w) * 4),
+                  0)
+            << "kept row " << y;
+    }
+
+    // A file that cannot be decoded gives an empty picture, which loads nothing.
+    texture_picture missing((path + ".missing").c_str());
+    EXPECT_TRUE(missing.empty());
+    texture untouched;
+    EXPECT_FALSE(untouched.load(std::move(missing)));
+    EXPECT_EQ(untouched.gl_name, 0u);
+    EXPECT_EQ(untouched.image, nullptr);
 }
 
 // A uniform opaque 100 x 50 picture: GLU scales it to 128 x 64, so a texture built from the
