@@ -3,7 +3,10 @@
 // drops' sprites. The spike field looks the same on every frame: its layout comes from the shared
 // generator under a fixed seed, worked out once (spike_field.cpp), and the world's rules colour,
 // sink and wash it every frame (world_update.cpp); here it is only drawn from its vertex arrays.
-// Depends on spike_field.h, the stone and blood textures of the shared services, and OpenGL.
+// On a software renderer the spikes, the room and the people standing in line are kept as a still
+// picture and copied into each frame until one of them changes. Depends on spike_field.h, the
+// people's drawing, the still picture, the stone and blood textures of the shared services, and
+// OpenGL.
 #define GL_GLEXT_PROTOTYPES  // glMultiDrawArrays, OpenGL 1.4
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -147,8 +150,9 @@ room_quad window_bar(int i) {
 
 // The room's quads as vertex arrays, in the floats GL makes of each corner's coordinates and of
 // its quad's grey and normal. Sent between glBegin and glEnd, the room came out differently now
-// and then: when the driver's buffer for such vertices filled up part way through, it drew the
-// quads after that point with other texels (a frame in a hundred, along the window bars).
+// and then under Mesa's software renderer: on about one frame in a hundred the window bars took
+// other texels, depending on what had been sent before (the same call repeated in that frame
+// drew them right). From arrays it is the same on every frame.
 struct room_arrays {
     std::vector<GLfloat> positions, normals, colours, texture_coordinates;
 
@@ -190,7 +194,8 @@ void leave_room_state() {
 // colours and every point. Two people described alike are drawn alike.
 void describe_still_person(const person& body, std::vector<double>& description) {
     for (const colour& c : {body.skin_color, body.shirt_color, body.trousers_color}) {
-        description.insert(description.end(), {double(c.r), double(c.g), double(c.b)});
+        description.insert(description.end(), {static_cast<double>(c.r), static_cast<double>(c.g),
+                                               static_cast<double>(c.b)});
     }
     description.push_back(static_cast<double>(body.points.size()));
     for (const auto& p : body.points) description.insert(description.end(), {p->x, p->y, p->z});
@@ -357,9 +362,9 @@ void draw_blood_sprite(const blooddrop& drop) {
     glEnable(GL_TEXTURE_2D);
     glRotated(90, 0, 1, 0);  // the sprite faces +x, where the camera stands
     glColor3ub(255, 255, 255);
-    // Lit as the last face of a person's box is, whose normal the frame's people always left
-    // current before the drops; a frame that copies its people in from the still picture draws
-    // none of them here.
+    // The normal the people drawn before the drops always left current (a box ends with its +y
+    // face), set here so that the sprite is lit alike when the people come from the still
+    // picture instead.
     glNormal3d(0, 1, 0);
     glScaled(drop.size, drop.size, drop.size);
     blood_texture.bind();

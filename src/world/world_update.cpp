@@ -1,7 +1,8 @@
-// The world's frame: the spike field is coloured, sunk and washed and the room and the spikes are
-// drawn first, then every person is drawn, stepped
-// and checked against the flood water and the spikes, then the queue timer runs, then the blood
-// drops fly, stain the floor and are drawn, and last the score popups. The rules here make no GL
+// The world's frame: the spike field is coloured, sunk and washed and the frame starts with the
+// spikes and the room (drawn, or copied from the still picture with the people standing in line),
+// then every person is drawn (unless the picture holds them), stepped and checked against the
+// flood water and the spikes, then the queue timer runs, then the blood drops fly, stain the
+// floor and are drawn, and last the score popups. The rules here make no GL
 // call: the drawing is in person_draw.cpp, room_draw.cpp and popup_draw.cpp, and this file only
 // puts the two in order. Depends on the shared services (water_level, the sound cues,
 // format_text, the random generator).
