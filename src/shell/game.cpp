@@ -97,8 +97,9 @@ private:
     // it.
     void decode() {
         music = create_decoder(music_path);
-        for (const std::string& path : sound_cue_paths())
+        for (const std::string& path : sound_cue_paths()) {
             cues.push_back(create_decoder(path.c_str()));
+        }
         IMG_Init(IMG_INIT_PNG);
         for (int i = 0; i < picture_count; ++i) pictures[i] = texture_picture(picture_paths[i]);
     }

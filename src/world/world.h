@@ -76,6 +76,11 @@ private:
     void run_frame(bool drawing);
     // Takes a person that is about to be destroyed off the line.
     void forget(const person& leaving);
+    // The flood and the spikes against every point of p, after its step.
+    void check_points(person& p);
+    // The drops fly, stain the floor where they land, are drawn and retire.
+    void update_blood_drops(bool drawing);
+
     // The still picture, and what it was drawn from: the spike field's revision and every
     // colour and point of the people standing still, in the order they were drawn.
     still_picture still_scene;
@@ -83,8 +88,4 @@ private:
     std::vector<double> still_people_drawn;
     // This frame's people standing still, in the picture copied in: the frame does not draw them.
     std::vector<const person*> still_people;
-    // The flood and the spikes against every point of p, after its step.
-    void check_points(person& p);
-    // The drops fly, stain the floor where they land, are drawn and retire.
-    void update_blood_drops(bool drawing);
 };
