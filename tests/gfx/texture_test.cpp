@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -94,8 +95,18 @@ std::string png_bytes(int width, int height, png_kind kind,
     return out;
 }
 
+// Files named for this process: CTest runs the tests of one fixture side by side, each in a
+// process of its own, and one would otherwise read the file another is rewriting. Removed at exit.
 std::string write_file(const std::string& name, const std::string& bytes) {
-    const std::string path = testing::TempDir() + "texture_test_" + name;
+    static struct written_files {
+        std::vector<std::string> paths;
+        ~written_files() {
+            for (const std::string& path : paths) std::remove(path.c_str());
+        }
+    } written;
+    const std::string path =
+        testing::TempDir() + "texture_test_" + std::to_string(getpid()) + "_" + name;
+    written.paths.push_back(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
