@@ -13,7 +13,7 @@ packages=(
 for option in "$@"; do
   case $option in
     --test)
-      packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb evilwm xdotool x11-utils imagemagick faketime sox libpng-dev clang libclang-rt-14-dev fonts-dejavu-core)
+      packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb evilwm xdotool x11-utils imagemagick faketime sox libpng-dev clang libclang-rt-14-dev fonts-dejavu-core python3)
       packages+=(appstream desktop-file-utils groff-base man-db) ;;
     --package)
       packages+=(debhelper dpkg-dev lintian man-db groff-base) ;;

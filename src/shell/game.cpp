@@ -46,16 +46,6 @@ std::time_t wall_clock() {
     return std::time(nullptr);
 }
 
-// With no display to reach, SDL falls back to a video driver that draws nowhere; the game would
-// then play on unseen. Such a driver counts only when it was asked for by name.
-bool on_a_real_display() {
-    char name[32] = "";
-    if (!SDL_VideoDriverName(name, sizeof name)) return false;
-    if (std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0) return true;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return asked && std::strcmp(asked, name) == 0;
-}
-
 // The files that take longest to read, decoded on a thread of their own while SDL starts and the
 // window opens: the music, the sound effects and the pictures. Each is handed over whole when its
 // turn comes in the load order, as if decoded there. Destroyed with anything untaken, it waits
@@ -277,19 +267,23 @@ int run_game(const options& chosen) {
 
     ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
 
-    // The music, the effects and the pictures are decoded on the second core while SDL starts and
-    // the window opens (which takes longer than decoding them), and each joins the mixer or its
-    // texture in its place in the load order, whole, as if decoded there.
-    decoding_ahead ahead;
-
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    SDL_Init(SDL_INIT_TIMER);
+    if (!start_video()) return 2;
+
+    // The music, the effects and the pictures are decoded on the second core while the rest of
+    // SDL starts and the window opens (which takes longer than decoding them), and each joins the
+    // mixer or its texture in its place in the load order, whole, as if decoded there. The work
+    // starts only once the display has answered: while the game greets the X server it has both
+    // cores, so that the greeting is over as quickly as it can be.
+    decoding_ahead ahead;
+
     for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
         SDL_InitSubSystem(subsystem);
     }
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
-    if (!display || !on_a_real_display()) return 2;
+    if (!display) return 2;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;
     if (!open_window(bits_per_pixel)) return 0;
     SDL_WM_SetCaption("Pitfling", "Pitfling");

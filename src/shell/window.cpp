@@ -5,17 +5,40 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "shell/frame_draw.h"
 
 namespace {
+constexpr int display_attempts = 4;      // a reset drops one greeting; two in a row are rare
+constexpr Uint32 display_retry_ms = 50;  // a try made during the reset waits for its end
+
+// With no display to reach, SDL falls back to a video driver that draws nowhere; the game would
+// then play on unseen. Such a driver counts only when it was asked for by name.
+bool on_a_real_display() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    if (std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, name) == 0;
+}
+
 void drop_multisampling() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 }  // namespace
+
+bool start_video() {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && on_a_real_display()) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (attempt == display_attempts) return false;
+        SDL_Delay(display_retry_ms);
+    }
+}
 
 // A renderer that rasterises on the CPU pays for every multisample four times over and then
 // resolves them: on Mesa's llvmpipe it halves the frame rate, and the game runs one step a frame.

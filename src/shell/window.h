@@ -3,6 +3,14 @@
 // measures the cost of this set-up (tools/frame_work/floor.cpp) open it alike, through here.
 #pragma once
 
+// Starts SDL's video on the player's display. False when no display could be reached: SDL found
+// none, or fell back to a driver that draws nowhere without being asked for it by name.
+//
+// An X server that resets when its last client leaves (Xvfb, a bare X session) drops every
+// connection still in its greeting at that moment, though it takes new ones a moment later. A
+// display that would not start is therefore tried again a few times before the game gives up.
+bool start_video();
+
 // True when the current GL context rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
 bool software_renderer();
 
