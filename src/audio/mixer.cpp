@@ -47,14 +47,13 @@ int mixer::load(const char* path) {
     return load(path, nullptr);
 }
 
-int mixer::load(const char* path, decoder* decoded) {
+int mixer::load(const char* path, std::unique_ptr<decoder> decoded) {
     sound* loaded = new sound(path, this);
     sounds.push_back(loaded);
     if (decoded && !loaded->is_null_sound()) {
-        loaded->owned_decoder = decoded;
-    } else {
-        delete decoded;
-        if (is_open) loaded->ensure_decoder();
+        loaded->owned_decoder = decoded.release();
+    } else if (is_open) {
+        loaded->ensure_decoder();
     }
     return static_cast<int>(sounds.size()) - 1;
 }

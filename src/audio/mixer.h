@@ -6,6 +6,7 @@
 
 #include <SDL/SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "audio/sound.h"
@@ -27,7 +28,7 @@ public:
     // The same for a file already decoded (on another thread, say): the sound takes decoded,
     // which must come from create_decoder(path), in place of decoding the file here. A null
     // decoded loads the file as above.
-    int load(const char* path, decoder* decoded);
+    int load(const char* path, std::unique_ptr<decoder> decoded);
     // The sound with that index, or the null sound when the index is out of range.
     sound& get(int index);
 

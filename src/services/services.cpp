@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"
@@ -94,30 +93,14 @@ const cue_group cue_groups[] = {{"sounds/oof%d.wav", oof_ids, 5},
                                 {"sounds/spike%d.wav", spike_ids, 3}};
 }  // namespace
 
-std::vector<std::string> sound_cue_paths() {
-    std::vector<std::string> paths;
+void load_sound_cues(mixer& sounds) {
     for (const cue_group& group : cue_groups) {
         for (int i = 0; i < group.count; ++i) {
             char path[64];
             std::snprintf(path, sizeof path, group.pattern, i + 1);
-            paths.emplace_back(path);
+            group.ids[i] = sounds.load(path);
         }
     }
-    return paths;
-}
-
-void load_sound_cues(mixer& sounds, std::vector<decoder*> decoded) {
-    const std::vector<std::string> paths = sound_cue_paths();
-    decoded.resize(paths.size(), nullptr);
-    std::size_t next = 0;
-    for (const cue_group& group : cue_groups) {
-        for (int i = 0; i < group.count; ++i, ++next) {
-            group.ids[i] = sounds.load(paths[next].c_str(), decoded[next]);
-            decoded[next] = nullptr;
-        }
-    }
-    // Decoders beyond the list are not the mixer's: freed here.
-    for (decoder* extra : decoded) delete extra;
     cue_mixer = &sounds;
 }
 
@@ -132,10 +115,6 @@ void play_hit() {
 }
 void play_spike() {
     restart_one_of(spike_ids);
-}
-
-void load_sound_cues(mixer& sounds) {
-    load_sound_cues(sounds, {});
 }
 
 // ---- pictures and fonts ------------------------------------------------------------------------

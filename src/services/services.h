@@ -4,13 +4,9 @@
 // neither. The frame loop writes shot_ray and water_level; everybody else only reads them.
 #pragma once
 
-#include <string>
-#include <vector>
-
 class texture;
 class font;
 class mixer;
-class decoder;
 
 // ---- random generator ------------------------------------------------------------------------
 // The portable generator of the C standard: 15-bit results on every platform, so that a seeded
@@ -43,14 +39,9 @@ void play_oof();
 void play_shoot();
 void play_hit();
 void play_spike();
-// Loads the seventeen effects through the mixer, in the game's load order, and keeps the mixer
-// for the cues.
+// Loads the seventeen effects through the mixer, in the game's load order (the oofs, the shots,
+// the hits, the spikes, each group numbered from 1), and keeps the mixer for the cues.
 void load_sound_cues(mixer& sounds);
-// The effects' files in that order, and the same load with each file decoded beforehand (by
-// create_decoder, on another thread, say): decoded[i] belongs to sound_cue_paths()[i] and is taken
-// by the mixer; a missing or null one is decoded in its place.
-std::vector<std::string> sound_cue_paths();
-void load_sound_cues(mixer& sounds, std::vector<decoder*> decoded);
 
 // ---- pictures and the popup font, loaded by the frame loop at start-up -------------------------
 extern texture stone_texture;

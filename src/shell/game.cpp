@@ -19,16 +19,15 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "gfx/font.h"
 #include "gfx/mesh.h"
 #include "gfx/texture.h"
 #include "services/services.h"
+#include "shell/decoding_ahead.h"
 #include "shell/frame.h"
 #include "shell/frame_draw.h"
 #include "shell/intro.h"
@@ -46,73 +45,19 @@ std::time_t wall_clock() {
     return std::time(nullptr);
 }
 
-// The files that take longest to read, decoded on a thread of their own while SDL starts and the
-// window opens: the music, the sound effects and the pictures. Each is handed over whole when its
-// turn comes in the load order, as if decoded there. Destroyed with anything untaken, it waits
-// for the thread and frees what was decoded.
-class decoding_ahead {
-public:
-    static constexpr int picture_count = 6;
-    static constexpr const char* picture_paths[picture_count] = {
-        "textures/stone.png",   "textures/pull.png",      "textures/fabric.png",
-        "textures/shotgun.png", "textures/crosshair.png", "textures/blood.png"};
-    static constexpr const char* music_path = "sounds/music.mp3";
+constexpr const char* music_path = "sounds/music.mp3";
 
-    decoding_ahead() : worker([this] { decode(); }) {}
-    ~decoding_ahead() {
-        join();
-        delete music;
-        for (decoder* cue : cues) delete cue;
-    }
-    decoding_ahead(const decoding_ahead&) = delete;
-    decoding_ahead& operator=(const decoding_ahead&) = delete;
-
-    // Each gives what was decoded once (empty or null where a file could not be read); a later
-    // call gives nothing.
-    texture_picture take_picture(int index) {
-        join();
-        return std::move(pictures[index]);
-    }
-    std::vector<decoder*> take_cues() {
-        join();
-        return std::exchange(cues, {});
-    }
-    decoder* take_music() {
-        join();
-        return std::exchange(music, nullptr);
-    }
-
-private:
-    // The music first: it takes longest. SDL_image is started here, on the one thread that uses
-    // it.
-    void decode() {
-        music = create_decoder(music_path);
-        for (const std::string& path : sound_cue_paths()) {
-            cues.push_back(create_decoder(path.c_str()));
-        }
-        IMG_Init(IMG_INIT_PNG);
-        for (int i = 0; i < picture_count; ++i) pictures[i] = texture_picture(picture_paths[i]);
-    }
-    void join() {
-        if (worker.joinable()) worker.join();
-    }
-
-    // Written by the worker until it is joined.
-    decoder* music = nullptr;
-    std::vector<decoder*> cues;
-    texture_picture pictures[picture_count];
-    std::thread worker;
-};
-
-void load_assets(mixer& sounds, int& music, decoding_ahead& ahead) {
-    texture* const pictures[decoding_ahead::picture_count] = {&stone_texture,     &pull_texture,
-                                                              &fabric_texture,    &shotgun_texture,
-                                                              &crosshair_texture, &blood_texture};
-    for (int i = 0; i < decoding_ahead::picture_count; ++i) {
-        pictures[i]->load(ahead.take_picture(i));
-    }
-    load_sound_cues(sounds, ahead.take_cues());
-    music = sounds.load(decoding_ahead::music_path, ahead.take_music());
+// Everything the game reads at start-up, in its order; the music comes decoded from the thread
+// that decoded it while the window opened.
+void load_assets(mixer& sounds, int& music, decoding_ahead& music_ahead) {
+    stone_texture.load("textures/stone.png");
+    pull_texture.load("textures/pull.png");
+    fabric_texture.load("textures/fabric.png");
+    shotgun_texture.load("textures/shotgun.png");
+    crosshair_texture.load("textures/crosshair.png");
+    blood_texture.load("textures/blood.png");
+    load_sound_cues(sounds);
+    music = sounds.load(music_path, music_ahead.take());
     shotgun_mesh.load("models/shotgun.bzw");
     init_font_library();
     hud_font.load("fonts/Skir.ttf");
@@ -272,16 +217,16 @@ int run_game(const options& chosen) {
     SDL_Init(SDL_INIT_TIMER);
     if (!start_video()) return 2;
 
-    // The music, the effects and the pictures are decoded on the second core while the rest of
-    // SDL starts and the window opens (which takes longer than decoding them), and each joins the
-    // mixer or its texture in its place in the load order, whole, as if decoded there. The work
+    // The music is decoded on the second core while the rest of SDL starts and the window opens
+    // (which takes longer), and joins the mixer whole in its place in the load order. The work
     // starts only once the display has answered: while the game greets the X server it has both
     // cores, so that the greeting is over as quickly as it can be.
-    decoding_ahead ahead;
+    decoding_ahead music_ahead(music_path);
 
     for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
         SDL_InitSubSystem(subsystem);
     }
+    IMG_Init(IMG_INIT_PNG);
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
     if (!display) return 2;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;
@@ -295,7 +240,7 @@ int run_game(const options& chosen) {
     // Made once and kept for the whole run, like everything loaded here.
     mixer* sounds = new mixer;
     int music = 0;
-    load_assets(*sounds, music, ahead);
+    load_assets(*sounds, music, music_ahead);
     sounds->get(music).set_playing(true);
     sounds->get(music).set_looping(true);
 

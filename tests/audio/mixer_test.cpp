@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "audio/decoder.h"
 #include "audio/mixer.h"
@@ -204,12 +205,13 @@ TEST_F(closed_mixer, loads_without_decoding_and_decodes_at_the_first_start) {
 // leaves the sound to decode as usual.
 TEST_F(closed_mixer, takes_a_file_decoded_elsewhere_in_its_place_in_the_table) {
     const std::string ahead_path = write_device_wav("ahead.wav", constant_frames(30, 700, -700));
-    decoder* decoded = create_decoder(ahead_path.c_str());
-    ASSERT_NE(decoded, nullptr);
+    std::unique_ptr<decoder> made(create_decoder(ahead_path.c_str()));
+    ASSERT_NE(made, nullptr);
+    const decoder* decoded = made.get();
     std::remove(ahead_path.c_str());  // only the samples decoded ahead can play now
 
     EXPECT_EQ(load("first.wav", constant_frames(10, 1, 1)), 0);
-    EXPECT_EQ(sounds->load(ahead_path.c_str(), decoded), 1);
+    EXPECT_EQ(sounds->load(ahead_path.c_str(), std::move(made)), 1);
     EXPECT_EQ(
         sounds->load(write_device_wav("plain.wav", constant_frames(5, 2, 2)).c_str(), nullptr), 2);
     EXPECT_EQ(sounds->get(1).get_decoder(), decoded);

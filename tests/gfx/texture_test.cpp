@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gfx/texture.h"
@@ -277,13 +276,12 @@ TEST_F(textures, kept_copy_holds_the_picture_top_left_and_transparent_black_else
     }
 }
 
-TEST_F(textures, a_picture_decoded_on_another_thread_makes_the_same_texture) {
-    // The game decodes its pictures on a second thread while the window opens, then makes the
-    // textures: the kept copy and every mipmap level must come out as a load from the file gives.
+TEST_F(textures, a_picture_decoded_beforehand_makes_the_same_texture) {
+    // A picture decoded without GL and made into a texture later: the kept copy and every mipmap
+    // level must come out as a load from the file gives.
     const picture p = make_picture(100, 50, png_kind::rgba);
     const std::string path = write_file("decoded_ahead.png", p.png);
-    texture_picture decoded;
-    std::thread([&] { decoded = texture_picture(path.c_str()); }).join();
+    texture_picture decoded(path.c_str());
     ASSERT_FALSE(decoded.empty());
 
     texture from_file, from_picture;
