@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "game_scenes.h"
@@ -31,12 +30,11 @@ bool game_window(benchmark::State& state) {
     return false;
 }
 
-void play_frames(benchmark::State& state, std::optional<bool> keep_still) {
+void play_frames(benchmark::State& state, frame_picture::scenery scenery) {
     if (!game_window(state)) return;
     const auto& scene = game_scenes::all_scenes[state.range(0)];
     state.SetLabel(scene.name);
-    game_scenes::scripted_game game(scene.seed);
-    game.keep_still = keep_still;
+    game_scenes::scripted_game game(scene.seed, scenery);
     scene.play(game);
     for (auto _ : state) {
         game.frame();
@@ -46,14 +44,14 @@ void play_frames(benchmark::State& state, std::optional<bool> keep_still) {
 
 // As the game draws on this renderer (on llvmpipe, with the still picture).
 void frame(benchmark::State& state) {
-    play_frames(state, std::nullopt);
+    play_frames(state, frame_picture::scenery::as_the_renderer_suits);
 }
 // Every scene but the intro, which is no game frame.
 BENCHMARK(frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 // Everything drawn on every frame, without the still picture.
 void frame_drawn_whole(benchmark::State& state) {
-    play_frames(state, false);
+    play_frames(state, frame_picture::scenery::drawn_whole);
 }
 BENCHMARK(frame_drawn_whole)
     ->DenseRange(0, 4)

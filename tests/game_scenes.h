@@ -8,12 +8,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <ostream>
 
 #include "services/services.h"
 #include "shell/frame.h"
 #include "shell/frame_draw.h"
+#include "shell/frame_order.h"
 #include "shell/hud.h"
 #include "shell/intro.h"
 #include "world/popup.h"
@@ -28,7 +28,9 @@ struct scripted_game {
     frame_state state;
     std::unique_ptr<world> room;
 
-    explicit scripted_game(unsigned seed) {
+    explicit scripted_game(unsigned seed, frame_picture::scenery scenery =
+                                              frame_picture::scenery::as_the_renderer_suits)
+        : picture(scenery) {
         scenes::reset_game_state(seed);
         shown_score = 0;
         room = std::make_unique<world>();
@@ -39,22 +41,17 @@ struct scripted_game {
     scripted_game(const scripted_game&) = delete;
     scripted_game& operator=(const scripted_game&) = delete;
 
-    // Left unset, the frames draw as the game does on this renderer; set, they keep the still
-    // picture (true) or draw everything (false).
-    std::optional<bool> keep_still;
+    // What draws the frames: as the game does on this renderer, unless the scene asks for the
+    // still picture (frame_picture::scenery::kept_still) or for everything drawn every frame.
+    frame_picture picture;
     // Called after each frame's picture, before the next frame.
     std::function<void()> after_frame;
 
-    // One frame of the frame loop from the flood on, up to the swap.
+    // One frame of the frame loop from the flood on, up to the swap: the scene has set the
+    // pointer, the button and Space in the state, where the player's events would.
     void frame() {
         move_water(state, water_level);
-        if (const auto force = work_lever(state)) room->launch(*force);
-        if (keep_still) {
-            draw_frame(state, *room, *keep_still);
-        } else {
-            draw_frame(state, *room);
-        }
-        state.mouse_was_down = state.mouse_down;
+        run_frame(state, *room, &picture);
         if (after_frame) after_frame();
     }
     void frames(int count) {

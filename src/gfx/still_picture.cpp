@@ -1,5 +1,5 @@
 // The still picture's frame, made to match the frame it is copied into, and the copy. Depends on
-// GL 4.3 (glCopyImageSubData).
+// OpenGL 4.3, or 3.0 with GL_ARB_copy_image (glCopyImageSubData).
 #define GL_GLEXT_PROTOTYPES  // frame buffer objects and image copies, OpenGL 4.3
 #include "gfx/still_picture.h"
 
@@ -7,14 +7,30 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-bool has_gl_4_3() {
+bool has_extension(const char* name) {
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list) return false;
+    const std::size_t length = std::strlen(name);
+    // Names are separated by spaces; one may be the start of a longer one.
+    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// Frame buffer objects came with OpenGL 3.0, image copies with 4.3 or GL_ARB_copy_image.
+bool can_copy_images() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
-    return major > 4 || (major == 4 && minor >= 3);
+    if (major > 4 || (major == 4 && minor >= 3)) return true;
+    return major >= 3 && has_extension("GL_ARB_copy_image");
 }
 
 GLint get_integer(GLenum name) {
@@ -82,6 +98,15 @@ void still_picture::release() {
 }
 
 bool still_picture::start() {
+    // Asked once, before any query that an older context would refuse.
+    if (!capability_known) {
+        capable = can_copy_images();
+        capability_known = true;
+    }
+    if (!capable) {
+        release();
+        return false;
+    }
     const auto bound = static_cast<GLuint>(get_integer(GL_DRAW_FRAMEBUFFER_BINDING));
     if (frame && bound == target && glIsFramebuffer(frame) &&
         attached_render_buffer(GL_COLOR_ATTACHMENT0) == target_colour &&
@@ -90,7 +115,7 @@ bool still_picture::start() {
     }
     // Names that no longer denote objects are silently ignored by the deletes.
     release();
-    if (bound == 0 || !has_gl_4_3()) return false;
+    if (bound == 0) return false;
 
     // The bound frame: colour and depth render buffers of one size, one sample a pixel, and the
     // stencil, if any, in the depth buffer.

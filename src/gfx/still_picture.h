@@ -8,7 +8,8 @@
 // the picture back, or blitting a depth buffer, would pass depth through floats and round some
 // values to their neighbours). So the frame drawn to must be a frame buffer object of render
 // buffers without multisampling (SDL draws into one when it scales the window), and the context
-// must offer OpenGL 4.3; elsewhere start fails and the caller draws as before.
+// must offer OpenGL 4.3, or 3.0 with GL_ARB_copy_image; elsewhere start fails, before any query
+// that an older context would refuse, and the caller draws as before.
 //
 // Depends on GL only. Every call needs the context current; destruction needs it current or no
 // context at all.
@@ -52,4 +53,5 @@ private:
     std::uint32_t frame = 0, colour = 0, depth = 0;
     std::int32_t draw_before = 0, read_before = 0;  // the frames bound at begin_drawing
     bool drawn = false;
+    bool capability_known = false, capable = false;  // what the context offers, asked once
 };

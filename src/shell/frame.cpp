@@ -46,9 +46,14 @@ bool in_grab_box(const frame_state& state) {
 }
 }  // namespace
 
-bool tick_clock(frame_state& state, std::time_t (*read_clock)()) {
+bool clock_moved_on(frame_state& state, std::time_t (*read_clock)()) {
     if (read_clock() == state.last_second) return false;
     state.last_second = read_clock();
+    return true;
+}
+
+bool tick_clock(frame_state& state, std::time_t (*read_clock)()) {
+    if (!clock_moved_on(state, read_clock)) return false;
     tick_once(state);
     return true;
 }
@@ -58,9 +63,10 @@ void tick_once(frame_state& state) {
 }
 
 frame_input input_of(const frame_state& state, bool clock_ticked, bool quit) {
-    // The pointer only ever holds whole pixels: SDL reports them so.
-    return {static_cast<std::uint16_t>(std::clamp(state.mouse_x, 0.0, 65535.0)),
-            static_cast<std::uint16_t>(std::clamp(state.mouse_y, 0.0, 65535.0)),
+    // The pointer only ever holds whole pixels: SDL reports them so. Held to the picture, it is
+    // what a recording keeps and what the frame plays, live or replayed.
+    return {static_cast<std::uint16_t>(std::clamp(state.mouse_x, 0.0, double{pointer_max_x})),
+            static_cast<std::uint16_t>(std::clamp(state.mouse_y, 0.0, double{pointer_max_y})),
             state.mouse_down,
             state.space_held,
             clock_ticked,

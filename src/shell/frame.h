@@ -12,6 +12,8 @@
 struct segment;
 
 constexpr int game_seconds = 300;  // one game lasts five minutes
+// The pointer never leaves the 640 x 480 picture; one pixel of slack on each far edge.
+constexpr std::uint16_t pointer_max_x = 640, pointer_max_y = 480;
 
 // Local to the frame loop; reset once, after the intro.
 struct frame_state {
@@ -44,14 +46,15 @@ struct frame_input {
     bool quit = false;
 };
 
-// Step 1: ticks the clock once when the wall clock has moved on from last_second. read_clock is
-// read once to compare and once more to remember, as the wall clock may move between the two.
-// Returns whether the clock ticked.
+// Step 1's reading: true when the wall clock has moved on from last_second. read_clock is read
+// once to compare and once more to remember, as the wall clock may move between the two.
+bool clock_moved_on(frame_state& state, std::time_t (*read_clock)());
+// Step 1: ticks the clock once when the wall clock has moved on. Returns whether it ticked.
 bool tick_clock(frame_state& state, std::time_t (*read_clock)());
 // The tick itself: one second less, never below 0. A replay ticks where the recording did.
 void tick_once(frame_state& state);
 
-// The frame's input as the events have left the state.
+// The frame's input as the events have left the state, the pointer held to the picture.
 frame_input input_of(const frame_state& state, bool clock_ticked, bool quit);
 // Puts a recorded frame's pointer, button and Space into the state, in place of the events.
 void apply_input(frame_state& state, const frame_input& input);

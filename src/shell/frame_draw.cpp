@@ -1,6 +1,6 @@
 // One frame's picture in the frame loop's order, and the GL state that never changes. Depends on
-// GL, the frame state and its aim and shot, the camera, the shotgun mesh and texture, the world,
-// the flood water and the HUD.
+// GL, the frame state, the camera, the shotgun mesh and texture, the world's drawing, the still
+// scenery, the flood water and the HUD.
 #include "shell/frame_draw.h"
 
 #include <GL/gl.h>
@@ -12,6 +12,9 @@
 #include "shell/frame.h"
 #include "shell/hud.h"
 #include "shell/window.h"
+#include "world/blooddrop.h"
+#include "world/person.h"
+#include "world/popup.h"
 #include "world/world.h"
 
 mesh shotgun_mesh;  // loaded by the frame loop at start-up, drawn every frame
@@ -105,11 +108,9 @@ void set_fixed_gl_state() {
     glLightfv(GL_LIGHT0, GL_POSITION, position);
 }
 
-void draw_frame(frame_state& state, world& game_world) {
-    draw_frame(state, game_world, keep_still_scene());
-}
+frame_picture::frame_picture(scenery chosen) : choice(chosen) {}
 
-void draw_frame(frame_state& state, world& game_world, bool keep_still) {
+void frame_picture::begin() {
     glEnable(GL_LIGHTING);
     // The gun, the room, the spikes and the people are opaque (alpha 1 throughout): blended, each
     // pixel would come out the same, only after reading back the one beneath it. What is
@@ -117,17 +118,34 @@ void draw_frame(frame_state& state, world& game_world, bool keep_still) {
     glDisable(GL_BLEND);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     set_game_camera();
-    aim_gun(state);
-    cast_shot(state, shot_ray);
-    // The frame starts with the spikes and the room: the world clears the frame and draws them,
-    // or on a software renderer copies them over the whole frame from a still picture. The gun
-    // stands in front of them and is drawn after, depth-tested as ever.
-    game_world.update_and_draw_still(keep_still);
+}
+
+void frame_picture::draw_scenery(const world& scene, const frame_state& state) {
+    // The frame starts with the spikes and the room: cleared and drawn, or on a software renderer
+    // copied over the whole frame from a still picture. The gun stands in front of them and is
+    // drawn after, depth-tested as ever.
+    const bool keep = choice == scenery::kept_still ||
+                      (choice == scenery::as_the_renderer_suits && keep_still_scene());
+    still.draw(scene, keep);
     draw_shotgun(state);
-    game_world.update_and_draw_moving();
+}
+
+void frame_picture::draw(const person& body) {
+    if (!still.holds(body)) body.draw();
+}
+
+void frame_picture::draw(const blooddrop& drop) {
+    draw_blood_sprite(drop);
+}
+
+void frame_picture::draw(const popup& shown) {
+    draw_popup(shown);
+}
+
+void frame_picture::finish(frame_state& state) {
     draw_water_plane(water_level);
     // The scene goes to the rasteriser now, water or not: on a software renderer its threads then
-    // fill it while this thread draws the HUD and swaps (about 2 ms a frame under llvmpipe).
+    // fill it while this thread draws the HUD and swaps (bench/README.md has the figures).
     glFlush();
 
     glDisable(GL_LIGHTING);

@@ -1,10 +1,14 @@
-// The picture of a frame: the fixed GL state set once after the window opens, and one frame's
-// drawing in the frame loop's order (clear, camera, the shotgun, the world, the flood water, the
-// HUD or the end screen), without the buffer swap. The aim, the shot and the world's update are
-// made between the drawing steps, as the world moves while it is drawn. The frame loop in
-// game.cpp and the golden-image test both draw through here. Depends on GL, the frame state, the
-// world, the camera and the HUD.
+// The picture of a frame: the fixed GL state set once after the window opens, and the drawing
+// that the frame's order (frame_order.h) calls around the rules: the camera, the scenery and the
+// shotgun, the world's people, blood and popups as its step reaches them, then the flood water
+// and the HUD or the end screen, without the buffer swap. Depends on GL, the frame state, the
+// world, the camera, the still scenery and the HUD.
 #pragma once
+
+#include <cstdint>
+
+#include "shell/still_scenery.h"
+#include "world/world_drawing.h"
 
 class mesh;
 class world;
@@ -25,8 +29,29 @@ void draw_shotgun(const frame_state& state);
 void draw_water_plane(double level);
 void set_screen_projection();
 
-// One frame from the clear to the HUD: the aim and the shot are taken, the world is stepped and
-// drawn, the HUD's crosshair and score climb. On a software renderer the spikes, the room and the
-// people in line come from a still picture (the world's keep_still); the second form chooses.
-void draw_frame(frame_state& state, world& game_world);
-void draw_frame(frame_state& state, world& game_world, bool keep_still);
+// What draws the game's frames. On a software renderer the scenery comes from a still picture
+// (still_scenery.h); elsewhere, or when asked, everything is drawn on every frame. The frames
+// come out the same either way.
+class frame_picture final : public world_drawing {
+public:
+    enum class scenery { as_the_renderer_suits, kept_still, drawn_whole };
+    explicit frame_picture(scenery choice = scenery::as_the_renderer_suits);
+
+    // Before the frame's aim and shot: lighting on, blending off, the clear colour, the camera.
+    void begin();
+    // After the spike field's rules: the frame starts with the scenery, then the shotgun.
+    void draw_scenery(const world& scene, const frame_state& state);
+    // The world's people, blood drops and popups, as its step reaches them.
+    void draw(const person& body) override;
+    void draw(const blooddrop& drop) override;
+    void draw(const popup& shown) override;
+    // After the world's step: the flood water, then the HUD or the end screen.
+    void finish(frame_state& state);
+
+    // Frames whose scenery was copied from the still picture.
+    std::uint64_t frames_kept_still() const { return still.frames_copied(); }
+
+private:
+    scenery choice;
+    still_scenery still;
+};

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "shell/decoding_ahead.h"
 #include "shell/frame.h"
 #include "shell/frame_draw.h"
+#include "shell/frame_order.h"
+#include "shell/hud.h"
 #include "shell/intro.h"
 #include "shell/options.h"
 #include "shell/replay.h"
@@ -82,13 +85,14 @@ bool take_leaving_events() {
     return take_events(ignored);
 }
 
-// Where a frame's input comes from, and where it goes: the player's events, optionally written
-// to a recording, or a recorded game's frames in their order.
+// Where a frame's input comes from, and where it goes: the player's events, written to a
+// recording when one is made, or a recorded game's frames in their order.
 struct frame_source {
     const replay* playback = nullptr;   // the recorded game being played back, if any
     std::size_t frames_played = 0;      // so far; the next recorded frame's index in playback
-    replay_writer* recorder = nullptr;  // open while a recording is being made
-    std::string record_path;            // for the message when a write fails
+    frame_state player;                 // the pointer, button and Space as the events leave them
+    replay_writer* recorder = nullptr;  // while a recording is being made
+    std::string record_path;            // as the player named it, for the messages
 };
 
 // The summary of a finished game, one line: the figures a replay is checked against.
@@ -97,71 +101,49 @@ void print_summary(const world& game_world, std::size_t frames) {
                 frames, game_world.people_launched);
 }
 
+// The player is told on screen as well: a game started from the desktop has no terminal.
+void recording_stopped(frame_source& source, const std::string& reason) {
+    std::fprintf(stderr, "pitfling: recording to %s stopped after %zu frames: %s\n",
+                 source.record_path.c_str(), source.recorder->frames_written(), reason.c_str());
+    hud_notice = "Recording stopped: " + reason;
+    source.recorder = nullptr;
+}
+
 void record(frame_source& source, const frame_input& input) {
-    if (!source.recorder || !source.recorder->is_open()) return;
+    if (!source.recorder) return;
     std::string error;
-    if (!source.recorder->write(input, error)) {
-        std::fprintf(stderr, "pitfling: recording to %s stopped: %s\n", source.record_path.c_str(),
-                     error.c_str());
-    }
+    if (!source.recorder->write(input, error)) recording_stopped(source, error);
 }
 
-// Steps 1 to 4 of a frame: the clock, the flood and the frame's input, from the player or the
-// recording. Returns false when the game ends in this frame's events, which leave it unfinished.
-bool take_input(frame_state& state, frame_source& source, bool windowed) {
+// The next frame's input: the player's (the clock read, the events taken, the frame recorded) or
+// the recording's next frame; none when a recorded game has no frame left.
+std::optional<frame_input> next_input(frame_source& source, frame_state& state, bool windowed) {
     if (source.playback) {
-        const frame_input& input = source.playback->frames[source.frames_played++];
-        if (input.clock_ticked) tick_once(state);
-        if (windowed) glEnable(GL_LIGHTING);
-        move_water(state, water_level);
+        if (source.frames_played == source.playback->frames.size()) return std::nullopt;
         if (windowed && take_leaving_events()) quit_game();
-        apply_input(state, input);
-        return !input.quit;
+        return source.playback->frames[source.frames_played++];
     }
-    const bool ticked = tick_clock(state, wall_clock);
-    glEnable(GL_LIGHTING);
-    move_water(state, water_level);
-    const bool quit = take_events(state);
+    const bool ticked = clock_moved_on(state, wall_clock);
+    const bool quit = take_events(source.player);
+    const frame_input input = input_of(source.player, ticked, quit);
     ++source.frames_played;
-    record(source, input_of(state, ticked, quit));
-    return !quit;
-}
-
-// Steps 5 to 14 of a frame: the lever, the shot and the world's rules, with everything drawn
-// around them when windowed. Without a window the frame is the same game: the same rules in the
-// same order and the same random numbers, only no GL call.
-void finish_frame(frame_state& state, world& game_world, bool windowed) {
-    if (const auto force = work_lever(state)) game_world.launch(*force);
-    if (!windowed) {
-        aim_gun(state);
-        cast_shot(state, shot_ray);
-        game_world.step();
-        state.mouse_was_down = state.mouse_down;
-        return;
-    }
-    draw_frame(state, game_world);
-
-    SDL_GL_SwapBuffers();
-    SDL_Delay(frame_sleep_ms);
-    state.mouse_was_down = state.mouse_down;
+    record(source, input);
+    return input;
 }
 
 [[noreturn]] void run_frames(world& game_world, frame_source& source) {
     frame_state state;
     state.last_second = wall_clock();
+    frame_picture picture;
     for (;;) {
-        // A recorded game ends where the player left it; its figures are printed as a headless
-        // replay prints them.
-        if (source.playback && source.frames_played == source.playback->frames.size()) {
-            print_summary(game_world, source.frames_played);
-            quit_game();
-        }
-        if (!take_input(state, source, true)) {
+        const std::optional<frame_input> input = next_input(source, state, true);
+        if (!input || !play_frame(state, game_world, *input, &picture)) {
             // A recorded game, live or played back, ends with its figures.
             if (source.playback || source.recorder) print_summary(game_world, source.frames_played);
             quit_game();
         }
-        finish_frame(state, game_world, true);
+        SDL_GL_SwapBuffers();
+        SDL_Delay(frame_sleep_ms);
     }
 }
 
@@ -173,22 +155,12 @@ int replay_headless(const replay& recorded) {
     frame_source source;
     source.playback = &recorded;
     frame_state state;
-    while (source.frames_played < recorded.frames.size()) {
-        if (!take_input(state, source, false)) break;
-        finish_frame(state, *game_world, false);
+    while (const std::optional<frame_input> input = next_input(source, state, false)) {
+        if (!play_frame(state, *game_world, *input, nullptr)) break;
     }
     print_summary(*game_world, source.frames_played);
     std::fflush(stdout);
     return 0;
-}
-
-// Paths named on the command line are the player's, taken from where the game was started, even
-// when the data folder is elsewhere.
-std::string from_start_folder(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char here[4096];
-    if (!getcwd(here, sizeof here)) return path;
-    return std::string(here) + "/" + path;
 }
 
 }  // namespace
@@ -199,14 +171,29 @@ int run_game(const options& chosen) {
         std::string error;
         if (!read_replay(chosen.replay_path, recorded, error)) {
             std::fprintf(stderr, "pitfling: %s: %s\n", chosen.replay_path.c_str(), error.c_str());
-            return 1;
+            return unusable_file_status;
+        }
+        const std::string warning = replay_warning(recorded, game_version());
+        if (!warning.empty()) {
+            std::fprintf(stderr, "pitfling: %s: %s\n", chosen.replay_path.c_str(), warning.c_str());
         }
     }
-    const std::string record_path = from_start_folder(chosen.record_path);
+    // A recording's file is opened before anything else starts: a path that cannot be written
+    // ends the game before a window opens. Its old content stays until the recording begins, and
+    // a file made here for a game that never began is removed again.
+    replay_writer recorder;
+    if (!chosen.record_path.empty()) {
+        std::string error;
+        if (!recorder.open(chosen.record_path, error)) {
+            std::fprintf(stderr, "pitfling: cannot record to %s: %s\n", chosen.record_path.c_str(),
+                         error.c_str());
+            return unusable_file_status;
+        }
+    }
     if (!chosen.data_directory.empty() && chdir(chosen.data_directory.c_str()) != 0) {
         std::fprintf(stderr, "pitfling: cannot use the data folder %s: %s\n",
                      chosen.data_directory.c_str(), std::strerror(errno));
-        return 1;
+        return unusable_file_status;
     }
     if (chosen.headless) return replay_headless(recorded);
 
@@ -215,7 +202,7 @@ int run_game(const options& chosen) {
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
     SDL_Init(SDL_INIT_TIMER);
-    if (!start_video()) return 2;
+    if (!start_video()) return no_display_status;
 
     // The music is decoded on the second core while the rest of SDL starts and the window opens
     // (which takes longer), and joins the mixer whole in its place in the load order. The work
@@ -228,9 +215,12 @@ int run_game(const options& chosen) {
     }
     IMG_Init(IMG_INIT_PNG);
     const SDL_VideoInfo* display = SDL_GetVideoInfo();
-    if (!display) return 2;
+    if (!display) return no_display_status;
     const int bits_per_pixel = display->vfmt ? display->vfmt->BitsPerPixel : 0;
-    if (!open_window(bits_per_pixel)) return 0;
+    if (!open_window(bits_per_pixel)) {
+        std::fprintf(stderr, "pitfling: cannot open the game's window: %s\n", SDL_GetError());
+        return no_window_status;
+    }
     SDL_WM_SetCaption("Pitfling", "Pitfling");
     // Opened as a window first and then switched, so that Alt+Enter later finds the window's
     // own size to go back to.
@@ -251,14 +241,11 @@ int run_game(const options& chosen) {
     } else {
         const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
         random_seed(seed);
-        if (!record_path.empty()) {
-            source.recorder = new replay_writer;
+        if (recorder.is_open()) {
+            source.recorder = &recorder;
             source.record_path = chosen.record_path;
             std::string error;
-            if (!source.recorder->open(record_path, seed, game_version(), error)) {
-                std::fprintf(stderr, "pitfling: cannot record to %s: %s\n",
-                             chosen.record_path.c_str(), error.c_str());
-            }
+            if (!recorder.begin(seed, game_version(), error)) recording_stopped(source, error);
         }
     }
     world* game_world = new world;

@@ -14,6 +14,7 @@
 #include "world/popup.h"
 
 std::int32_t shown_score = 0;  // written only by draw_hud
+std::string hud_notice;
 
 namespace {
 // The lever handle: a 64-pixel square 20 pixels right of the lever offset, above the track.
@@ -41,6 +42,8 @@ constexpr int clock_white_above_s = 60;
 constexpr int clock_yellow_above_s = 10;
 
 constexpr double centre_x = 320.0;  // the middle of the 640-pixel window
+// The notice stands small under the lever's handle, and under the end screen's last line.
+constexpr double notice_hud_y = 466.0, notice_end_y = 440.0, notice_scale = 9.0;
 
 void white() {
     glColor3ub(255, 255, 255);
@@ -143,6 +146,8 @@ void draw_hud(frame_state& state) {
     climb_shown_score();
     draw_centred_text(format_text("%i", shown_score), score_x, score_y, hud_text_scale);
     draw_clock(state.seconds_left);
+    if (!hud_notice.empty())
+        draw_centred_text(hud_notice.c_str(), centre_x, notice_hud_y, notice_scale);
 }
 
 void draw_end_screen() {
@@ -151,4 +156,6 @@ void draw_end_screen() {
     draw_centred_text(format_text("SCORE: %i", score), centre_x, 200.0, hud_text_scale);
     draw_centred_text(format_text("MAX JUGGLE: %i", max_juggle), centre_x, 280.0, hud_text_scale);
     draw_centred_text("Looks like someone needs a Promotion", centre_x, 370.0, closing_scale);
+    if (!hud_notice.empty())
+        draw_centred_text(hud_notice.c_str(), centre_x, notice_end_y, notice_scale);
 }

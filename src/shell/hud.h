@@ -10,11 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct frame_state;
 
 // The score as the HUD shows it: it climbs toward the world's score, 25 points a frame.
 extern std::int32_t shown_score;
+// A line for the player at the foot of the HUD and the end screen, empty unless something went
+// wrong that they should know of (a recording that stopped). Written by the frame loop.
+extern std::string hud_notice;
 
 // A line of hud_font text in white, centred on (x, y) of the window, scale window pixels to the
 // text unit, upright on the y-down window.

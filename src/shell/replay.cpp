@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -107,9 +109,13 @@ bool parse_replay(const std::uint8_t* bytes, std::size_t size, replay& out, std:
     out.frames.reserve(count);
     for (std::size_t n = 0; in.remaining() > 0; ++n) {
         const std::string frame_name = "frame " + std::to_string(n + 1);
-        if (in.remaining() < frame_bytes) return fail(error, "cut short in " + frame_name);
         if (!out.frames.empty() && out.frames.back().quit) {
             return fail(error, frame_name + " comes after the player left the game");
+        }
+        // Only the last frame can be cut short: the game ended while writing it.
+        if (in.remaining() < frame_bytes) {
+            out.cut_short_in_frame = n + 1;
+            break;
         }
         frame_input input;
         std::uint8_t flags = 0;
@@ -147,15 +153,62 @@ bool read_replay(const std::string& path, replay& out, std::string& error) {
     return parse_replay(bytes.data(), bytes.size(), out, error);
 }
 
-replay_writer::~replay_writer() {
-    close();
+std::string replay_warning(const replay& recorded, const std::string& this_game_version) {
+    std::string warning;
+    if (recorded.cut_short_in_frame != 0) {
+        warning = "cut short in frame " + std::to_string(recorded.cut_short_in_frame) + "; its " +
+                  std::to_string(recorded.frames.size()) + " whole frames play";
+    }
+    if (recorded.game_version != this_game_version) {
+        if (!warning.empty()) warning += "; ";
+        warning += "recorded by Pitfling " + recorded.game_version + ", played by Pitfling " +
+                   this_game_version + ": the game may play out otherwise";
+    }
+    return warning;
 }
 
-bool replay_writer::open(const std::string& path, std::uint32_t seed,
-                         const std::string& game_version, std::string& error) {
+replay_writer::~replay_writer() {
     close();
-    file = std::fopen(path.c_str(), "wb");
-    if (!file) return fail(error, std::strerror(errno));
+    // A file made for a game that never began recording holds nothing: it goes again.
+    if (made_here && !begun) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+bool replay_writer::open(const std::string& file_path, std::string& error) {
+    close();
+    // Kept whole: the game changes its working folder after opening.
+    std::error_code no_folder;
+    path = std::filesystem::absolute(file_path, no_folder).string();
+    if (no_folder) path = file_path;
+    begun = false;
+    frames = 0;
+    whole_bytes = 0;
+    std::error_code unknown;
+    made_here = !std::filesystem::exists(path, unknown) && !unknown;
+    // Appending neither truncates nor moves what is there: an earlier game stays until begin.
+    file = std::fopen(path.c_str(), "ab");
+    if (!file) {
+        made_here = false;
+        return fail(error, std::strerror(errno));
+    }
+    return true;
+}
+
+bool replay_writer::begin(std::uint32_t seed, const std::string& game_version, std::string& error) {
+    if (!file) return fail(error, "the recording is closed");
+    file = std::freopen(path.c_str(), "wb", file);
+    if (!file) {
+        error = std::strerror(errno);
+        begun = true;  // the file is emptied: there is no earlier game left to keep
+        return false;
+    }
+    begun = true;
+    // Unbuffered: every frame goes to the system as it is written, so that a game that ends at
+    // once, from inside event handling, leaves it on disk, and a failed write leaves nothing
+    // behind in a buffer to be written later.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     const std::string version = game_version.substr(0, max_game_version_length);
     std::uint8_t header[sizeof magic + 2 + 1 + max_game_version_length + 4];
     std::size_t size = 0;
@@ -169,29 +222,38 @@ bool replay_writer::open(const std::string& path, std::uint32_t seed,
     put_u16(header + size, static_cast<std::uint16_t>(seed & 0xffff));
     put_u16(header + size + 2, static_cast<std::uint16_t>(seed >> 16));
     size += 4;
-    if (std::fwrite(header, 1, size, file) != size || std::fflush(file) != 0) {
-        error = std::strerror(errno);
-        close();
-        return false;
-    }
+    if (std::fwrite(header, 1, size, file) != size) return stop(error);
+    whole_bytes = size;
     return true;
 }
 
+bool replay_writer::open(const std::string& file_path, std::uint32_t seed,
+                         const std::string& game_version, std::string& error) {
+    return open(file_path, error) && begin(seed, game_version, error);
+}
+
 bool replay_writer::write(const frame_input& input, std::string& error) {
-    if (!file) return fail(error, "the recording is closed");
+    if (!file || !begun) return fail(error, "the recording is closed");
     std::uint8_t bytes[frame_bytes];
     put_u16(bytes, input.mouse_x);
     put_u16(bytes + 2, input.mouse_y);
     bytes[4] = static_cast<std::uint8_t>(
         (input.mouse_down ? flag_button : 0) | (input.space_held ? flag_space : 0) |
         (input.clock_ticked ? flag_tick : 0) | (input.quit ? flag_quit : 0));
-    // Flushed every frame: the game may end at any moment, from inside event handling.
-    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes || std::fflush(file) != 0) {
-        error = std::strerror(errno);
-        close();
-        return false;
-    }
+    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes) return stop(error);
+    whole_bytes += sizeof bytes;
+    ++frames;
     return true;
+}
+
+// A write failed: part of it may be on disk. The file is closed and cut back to what was written
+// whole, so that it reads as the recording of the frames before.
+bool replay_writer::stop(std::string& error) {
+    error = std::strerror(errno);
+    close();
+    std::error_code cut_failed;
+    std::filesystem::resize_file(path, whole_bytes, cut_failed);
+    return false;
 }
 
 void replay_writer::close() {

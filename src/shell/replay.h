@@ -1,7 +1,9 @@
 // Recorded games: a small file with a header (magic, format version, game version, the seed the
 // game was started with) and then every play frame's input, five bytes a frame, written as the
 // game goes so that a game left by Escape or the close button still leaves a whole recording.
-// The seed and the inputs are the whole game: the rules are deterministic from them.
+// The seed and the inputs are the whole game: the rules are deterministic from them. A game cut
+// off mid-frame (killed, the machine off, the disk full) leaves a last frame cut short; the
+// reader keeps every whole frame before it.
 //
 // Layout, little-endian:
 //   8 bytes   "PFREPLAY"
@@ -23,39 +25,62 @@
 #include "shell/frame.h"
 
 constexpr std::uint16_t replay_format_version = 1;
-// The pointer never leaves the 640 x 480 picture; one pixel of slack on each far edge.
-constexpr std::uint16_t replay_max_x = 640, replay_max_y = 480;
+// A recorded pointer lies where the frame's input can put it.
+constexpr std::uint16_t replay_max_x = pointer_max_x, replay_max_y = pointer_max_y;
 
 struct replay {
     std::uint16_t format_version = replay_format_version;
     std::string game_version;
     std::uint32_t seed = 0;
     std::vector<frame_input> frames;
+    // The frame the recording was cut short in (its bytes end inside it), or 0 when every frame
+    // is whole: frames then holds the whole frames before it.
+    std::size_t cut_short_in_frame = 0;
 };
 
 // Checks and decodes a whole recording held in memory. On a fault returns false with a short
-// reason in error ("cut short in frame 12"); nothing is read outside the bytes given.
+// reason in error ("frame 12 has unknown flags"); nothing is read outside the bytes given. A
+// last frame cut short is no fault: see cut_short_in_frame.
 bool parse_replay(const std::uint8_t* bytes, std::size_t size, replay& out, std::string& error);
 // Reads and decodes the file at path; a file that cannot be read is a fault like any other.
 bool read_replay(const std::string& path, replay& out, std::string& error);
 
-// Writes a recording frame by frame, each frame flushed to the file as it is written.
+// The line to tell the player about a recording that plays, or an empty one: a last frame cut
+// short, or another version of the game that made it.
+std::string replay_warning(const replay& recorded, const std::string& this_game_version);
+
+// Writes a recording frame by frame, each frame on disk as soon as it is written.
 class replay_writer {
 public:
     replay_writer() = default;
     replay_writer(const replay_writer&) = delete;
     replay_writer& operator=(const replay_writer&) = delete;
+    // Closes the file; one that open made and that no recording began in is removed again.
     ~replay_writer();
 
-    // Creates the file (replacing it) and writes the header. On failure returns false with the
-    // system's reason in error and stays closed.
+    // Opens the file for a game to come, so that a path that cannot be written is found out
+    // before anything else starts. An existing file is left as it is until begin. On failure
+    // returns false with the system's reason in error.
+    bool open(const std::string& path, std::string& error);
+    // Replaces what the file held with the recording's header.
+    bool begin(std::uint32_t seed, const std::string& game_version, std::string& error);
+    // open and begin at once.
     bool open(const std::string& path, std::uint32_t seed, const std::string& game_version,
               std::string& error);
-    // Appends one frame. A failed write closes the recording and returns false with the reason.
+    // Appends one frame. A failed write cuts the file back to its last whole frame, stops the
+    // recording and returns false with the reason: what was recorded stays a recording.
     bool write(const frame_input& input, std::string& error);
     bool is_open() const { return file != nullptr; }
+    std::size_t frames_written() const { return frames; }
     void close();
 
 private:
+    bool stop(std::string& error);
+
+    std::string path;
     std::FILE* file = nullptr;
+    bool made_here = false;          // the file did not exist before open
+    bool begun = false;              // the header is written
+    std::uintmax_t whole_bytes = 0;  // the header and every frame written whole
+    std::size_t frames = 0;
 };

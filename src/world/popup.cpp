@@ -14,7 +14,7 @@ constexpr std::uint8_t colour_step = 5;  // green rises, then alpha falls, by th
 constexpr std::uint8_t full = 255;
 constexpr std::uint8_t faded_alpha = 9;  // at or below it the popup is gone
 
-void pass(bool drawing) {
+void pass(world_drawing* drawing) {
     for (std::size_t j = 0; j < popups.size();) {
         popup& shown = *popups[j];
         shown.z += shown.rise_speed;
@@ -26,7 +26,7 @@ void pass(bool drawing) {
             shown.green += colour_step;
             if (shown.green == full) shown.alpha -= colour_step;
         }
-        if (drawing) draw_popup(shown);
+        if (drawing) drawing->draw(shown);
         if (shown.alpha <= faded_alpha) {
             popups.erase(popups.begin() + static_cast<std::ptrdiff_t>(j));
         } else {
@@ -51,10 +51,6 @@ void spawn_popup(const char* text, const point& at) {
     popups.push_back(std::move(made));
 }
 
-void update_popups() {
-    pass(true);
-}
-
-void step_popups() {
-    pass(false);
+void step_popups(world_drawing* drawing) {
+    pass(drawing);
 }

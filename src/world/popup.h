@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "world/point.h"
+#include "world/world_drawing.h"
 
 extern std::int32_t score;       // the player's total; only grows
 extern std::int32_t max_juggle;  // the longest juggle of the game; only grows
@@ -20,16 +21,15 @@ struct popup {
     std::uint8_t red = 255, green = 0, blue = 0, alpha = 255;
 };
 
-// Every live popup in creation order; written by spawn_popup and update_popups.
+// Every live popup in creation order; written by spawn_popup and step_popups.
 extern std::vector<std::unique_ptr<popup>> popups;
 
 // A red popup with a copy of text, at (x - 29, y, z) of the point.
 void spawn_popup(const char* text, const point& at);
 
-// The per-frame pass: rise, fade from red to yellow, draw, retire after 100 passes.
-void update_popups();
-// The same pass without drawing, for the world's frame without GL.
-void step_popups();
+// The per-frame pass: rise, fade from red to yellow, be drawn (when drawing is given), retire
+// after 100 passes.
+void step_popups(world_drawing* drawing = nullptr);
 
 // One popup in the room, lettered with popup_font (popup_draw.cpp).
 void draw_popup(const popup& shown);

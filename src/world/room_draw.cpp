@@ -3,9 +3,8 @@
 // drops' sprites. The spike field looks the same on every frame: its layout comes from the shared
 // generator under a fixed seed, worked out once (spike_field.cpp), and the world's rules colour,
 // sink and wash it every frame (world_update.cpp); here it is only drawn from its vertex arrays.
-// On a software renderer the spikes, the room and the people standing in line are kept as a still
-// picture and copied into each frame until one of them changes. Depends on spike_field.h, the
-// people's drawing, the still picture, the stone and blood textures of the shared services, and
+// world::update_and_draw, the whole frame drawn, lives here too. Depends on spike_field.h, the
+// people's and the popups' drawing, the stone and blood textures of the shared services, and
 // OpenGL.
 #define GL_GLEXT_PROTOTYPES  // glMultiDrawArrays, OpenGL 1.4
 #include <GL/gl.h>
@@ -19,6 +18,7 @@
 #include "gfx/texture.h"
 #include "services/services.h"
 #include "world/blooddrop.h"
+#include "world/popup.h"
 #include "world/spike_field.h"
 #include "world/world.h"
 
@@ -177,10 +177,12 @@ struct room_arrays {
     GLsizei vertex_count() const { return static_cast<GLsizei>(positions.size() / 3); }
 };
 
+}  // namespace
+
 // What the room leaves for the draws after it, whether drawn or put back from a picture: the
 // stone bound with texturing on, and the colour, normal and texture coordinate of the last bar's
 // last corner.
-void leave_room_state() {
+void world::leave_room_state() {
     const room_quad last_bar = window_bar(bar_count - 1);
     const room_corner& last = last_bar.corners[3];
     glEnable(GL_TEXTURE_2D);
@@ -190,16 +192,7 @@ void leave_room_state() {
     glTexCoord2d(last.u, last.v);
 }
 
-// Everything a person's drawing depends on, appended to a description of the people drawn: the
-// colours and every point. Two people described alike are drawn alike.
-void describe_still_person(const person& body, std::vector<double>& description) {
-    for (const colour& c : {body.skin_color, body.shirt_color, body.trousers_color}) {
-        description.insert(description.end(), {static_cast<double>(c.r), static_cast<double>(c.g),
-                                               static_cast<double>(c.b)});
-    }
-    description.push_back(static_cast<double>(body.points.size()));
-    for (const auto& p : body.points) description.insert(description.end(), {p->x, p->y, p->z});
-}
+namespace {
 
 // ---- the spike field -------------------------------------------------------------------------
 
@@ -297,41 +290,29 @@ void world::draw_room() const {
     leave_room_state();
 }
 
-void world::draw_still_scene(bool keep_still) {
-    still_people.clear();
+void world::draw_scenery() const {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // The spikes go before the room: the floor's pixels behind them then fail the depth test
     // before they are textured and lit.
-    if (!keep_still || !still_scene.start()) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        draw_spike_field_facing();
-        draw_room();
-        return;
-    }
-    // The room never changes, the spikes only when blood reaches them or the flood moves them,
-    // and the people in line only when the line moves on after a launch. While anyone in line
-    // walks, the line is drawn as ever: people side by side in line show faces in one plane, and
-    // where they overlap, the one drawn first keeps the pixel.
-    std::vector<double> people_drawn;
-    const bool line_walks = std::any_of(bodies.begin(), bodies.end(), [](const auto& body) {
-        return !body->launched && body->walking;
-    });
-    for (const auto& body : bodies) {
-        if (line_walks || body->launched || body->removed) continue;
-        still_people.push_back(body.get());
-        describe_still_person(*body, people_drawn);
-    }
-    if (!still_scene.holds_picture() || still_scene_revision != spike_field.revision ||
-        still_people_drawn != people_drawn) {
-        still_scene.begin_drawing();
-        draw_spike_field_facing();
-        draw_room();
-        for (const person* standing : still_people) standing->draw();
-        still_scene.end_drawing();
-        still_scene_revision = spike_field.revision;
-        still_people_drawn.swap(people_drawn);
-    }
-    still_scene.put_back();  // over every pixel: the frame needs no clear
-    leave_room_state();
+    draw_spike_field_facing();
+    draw_room();
+}
+
+namespace {
+// Everything drawn as it comes, for a frame with nothing kept from the frame before.
+class everything_drawn final : public world_drawing {
+public:
+    void draw(const person& body) override { body.draw(); }
+    void draw(const blooddrop& drop) override { draw_blood_sprite(drop); }
+    void draw(const popup& shown) override { draw_popup(shown); }
+};
+}  // namespace
+
+void world::update_and_draw() {
+    update_spike_field();
+    draw_scenery();
+    everything_drawn drawing;
+    run_frame(&drawing);
 }
 
 void world::draw_spike_field() const {

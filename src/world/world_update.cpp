@@ -1,11 +1,9 @@
-// The world's frame: the spike field is coloured, sunk and washed and the frame starts with the
-// spikes and the room (drawn, or copied from the still picture with the people standing in line),
-// then every person is drawn (unless the picture holds them), stepped and checked against the
-// flood water and the spikes, then the queue timer runs, then the blood drops fly, stain the
-// floor and are drawn, and last the score popups. The rules here make no GL
-// call: the drawing is in person_draw.cpp, room_draw.cpp and popup_draw.cpp, and this file only
-// puts the two in order. Depends on the shared services (water_level, the sound cues,
-// format_text, the random generator).
+// The world's frame: the spike field is coloured, sunk and washed (and the frame starts with the
+// spikes and the room, drawn from outside), then every person is drawn, stepped and checked
+// against the flood water and the spikes, then the queue timer runs, then the blood drops fly,
+// stain the floor and are drawn, and last the score popups. The rules here make no GL call: the
+// drawing comes through a world_drawing, given from outside, at its place in the order. Depends on
+// the shared services (water_level, the sound cues, format_text, the random generator).
 #include <algorithm>
 #include <cmath>
 
@@ -36,23 +34,22 @@ constexpr std::int32_t drop_lifetime = 100;  // frames; a drop is drawn 101 time
 constexpr double stain_coordinate_limit = 1.0e9;
 }  // namespace
 
-void world::update_and_draw() {
-    update_and_draw_still(false);
-    update_and_draw_moving();
-}
-
-void world::update_and_draw_still(bool keep_still) {
-    update_spike_field();
-    draw_still_scene(keep_still);
-}
-
-void world::update_and_draw_moving() {
-    run_frame(true);
-}
-
 void world::step() {
     update_spike_field(false);
-    run_frame(false);
+    run_frame(nullptr);
+}
+
+std::vector<const person*> world::standing_still() const {
+    std::vector<const person*> still;
+    // While anyone in line walks, the line is drawn as ever: people side by side in line show
+    // faces in one plane, and where they overlap, the one drawn first keeps the pixel.
+    for (const auto& body : bodies) {
+        if (!body->launched && body->walking) return {};
+    }
+    for (const auto& body : bodies) {
+        if (!body->launched && !body->removed) still.push_back(body.get());
+    }
+    return still;
 }
 
 void world::update_spike_field(bool drawing) {
@@ -69,17 +66,18 @@ void world::update_spike_field(bool drawing) {
     random_seed(static_cast<unsigned>(resume_seed));
 }
 
-void world::run_frame(bool drawing) {
+void world::run_frame(world_drawing* drawing) {
     for (std::size_t i = 0; i < bodies.size();) {
         person& p = *bodies[i];
         if (p.removed) {
             forget(p);
             bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i));
+            ++line_revision;
             continue;
         }
-        const bool in_picture =
-            std::find(still_people.begin(), still_people.end(), &p) != still_people.end();
-        if (drawing && !in_picture) p.draw();
+        if (drawing) drawing->draw(p);
+        // Someone in line moves only by walking (a step of the walk moves every point).
+        if (!p.launched && p.walking) ++line_revision;
         p.update();
         check_points(p);
         ++i;
@@ -89,12 +87,7 @@ void world::run_frame(bool drawing) {
     if (advance_timer >= 0) --advance_timer;
 
     update_blood_drops(drawing);
-
-    if (drawing) {
-        update_popups();
-    } else {
-        step_popups();
-    }
+    step_popups(drawing);
 }
 
 void world::forget(const person& leaving) {
@@ -116,6 +109,7 @@ void world::check_points(person& p) {
         point& q = *p.points[i];
         // Under water a point floats free of its spike; nothing else happens to it this frame.
         if (water_level > q.z) {
+            if (!p.launched) ++line_revision;
             q.pinned = false;
             q.x += float_push_x;
             q.z += float_lift_z;
@@ -124,6 +118,7 @@ void world::check_points(person& p) {
         // Only a step that comes down through the spikes' height impales; a point already lying
         // low never does.
         if (q.z < spike_top_z && q.prev_z >= spike_top_z) {
+            if (!p.launched) ++line_revision;
             stain(q.x, q.y, spike_stain_reach, spike_stain_limit, spike_stain_amount);
             q.pinned = true;
             q.pin_x = q.x;
@@ -162,7 +157,7 @@ void world::stain(double x, double y, int reach, int limit, double amount) {
     }
 }
 
-void world::update_blood_drops(bool drawing) {
+void world::update_blood_drops(world_drawing* drawing) {
     // One pass in creation order; spent drops are dropped as the pass goes and the survivors close
     // ranks behind them, so a frame in which thousands of drops expire stays one linear pass.
     std::size_t kept = 0;
@@ -180,7 +175,7 @@ void world::update_blood_drops(bool drawing) {
             q.damping = drop_wall_damping + drop_wall_damping_range * random_next() / random_max;
         }
         ++drop.age;
-        if (drawing) draw_blood_sprite(drop);
+        if (drawing) drawing->draw(drop);
         if (q.z < spike_top_z && q.prev_z > spike_top_z) {
             stain(q.x, q.y, drop_stain_reach, drop_stain_limit, drop_stain_amount);
         }

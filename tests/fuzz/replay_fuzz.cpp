@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a recorded game. The reader either refuses them with a reason
-// or gives frames that all lie in the window with at most the last one leaving the game; those
-// frames, written out again with the seed and version read, read back the same.
+// or gives frames that all lie in the window with at most the last one leaving the game, and
+// names the frame cut short only right after them; those frames, written out again with the seed
+// and version read, read back the same and whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.mouse_x > replay_max_x || f.mouse_y > replay_max_y) std::abort();
         if (f.quit && i + 1 != recorded.frames.size()) std::abort();
     }
+    if (recorded.cut_short_in_frame != 0 &&
+        recorded.cut_short_in_frame != recorded.frames.size() + 1) {
+        std::abort();
+    }
 
     replay_writer writer;
     if (!writer.open(scratch_file(), recorded.seed, recorded.game_version, error)) return 0;
@@ -29,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay again;
     if (!read_replay(scratch_file(), again, error)) std::abort();
     if (again.seed != recorded.seed || again.game_version != recorded.game_version ||
-        again.frames.size() != recorded.frames.size()) {
+        again.frames.size() != recorded.frames.size() || again.cut_short_in_frame != 0) {
         std::abort();
     }
     for (std::size_t i = 0; i < again.frames.size(); ++i) {

@@ -183,20 +183,30 @@ std::uint64_t fingerprint(const picture& shown) {
     return hash;
 }
 
-std::vector<std::uint64_t> frames_of(const scene& s, bool keep_still) {
-    std::vector<std::uint64_t> seen;
-    game_scenes::scripted_game game(s.seed);
-    game.keep_still = keep_still;
-    game.after_frame = [&] { seen.push_back(fingerprint(read_frame())); };
+struct played {
+    std::vector<std::uint64_t> frames;  // each frame's fingerprint
+    std::uint64_t kept_still = 0;       // frames whose scenery came from the still picture
+};
+
+played frames_of(const scene& s, frame_picture::scenery scenery) {
+    played seen;
+    game_scenes::scripted_game game(s.seed, scenery);
+    game.after_frame = [&] { seen.frames.push_back(fingerprint(read_frame())); };
     s.play(game);
+    seen.kept_still = game.picture.frames_kept_still();
     return seen;
 }
 
 TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
     ASSERT_TRUE(open_game_window(data_dir));
     const scene& s = GetParam();
-    const std::vector<std::uint64_t> drawn = frames_of(s, false);
-    const std::vector<std::uint64_t> copied = frames_of(s, true);
+    const played whole = frames_of(s, frame_picture::scenery::drawn_whole);
+    const played kept = frames_of(s, frame_picture::scenery::kept_still);
+    EXPECT_EQ(whole.kept_still, 0u);
+    // Every frame took its scenery from the picture: the comparison is of the two ways.
+    EXPECT_EQ(kept.kept_still, kept.frames.size());
+    const std::vector<std::uint64_t>& drawn = whole.frames;
+    const std::vector<std::uint64_t>& copied = kept.frames;
     ASSERT_EQ(copied.size(), drawn.size());
     ASSERT_GT(drawn.size(), 10u);
     for (std::size_t i = 0; i < drawn.size(); ++i) {

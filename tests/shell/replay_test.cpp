@@ -3,7 +3,13 @@
 // beyond its bytes (the sanitizer build watches that).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +17,9 @@
 
 namespace {
 
+// Each test process writes files of its own: the tests may run side by side.
 std::string temp_path(const char* name) {
-    return std::string(testing::TempDir()) + name;
+    return std::string(testing::TempDir()) + std::to_string(getpid()) + "_" + name;
 }
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
@@ -139,8 +146,6 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirFault) {
     long_version.resize(20);
     cases.push_back({"game version runs past the end", long_version, "the header is cut short"});
     cases.push_back({"game version not text", changed(11, 0x01), "the game version is not text"});
-    cases.push_back({"cut in the first frame", cut(header + 3), "cut short in frame 1"});
-    cases.push_back({"cut in the last frame", cut(good.size() - 1), "cut short in frame 24"});
     cases.push_back({"unknown flags", changed(frame_flags, 0x10), "frame 1 has unknown flags"});
     auto right_edge = changed(header, 0x81);  // x = 0x281 = 641
     right_edge[header + 1] = 0x02;
@@ -166,6 +171,137 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirFault) {
     EXPECT_FALSE(read_replay(temp_path("missing.pfr"), out, error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_FALSE(read_replay(testing::TempDir(), out, error)) << "a folder is no recording";
+}
+
+// A game cut off while its last frame was being written (killed, the machine off, the disk full)
+// keeps every whole frame: whatever byte of a frame the file ends on, the frames before it read
+// back, and the frame cut short is named. Cut inside the header, it is refused.
+TEST(Replay, ACutShortLastFrameLeavesEveryWholeFrame) {
+    const auto good = good_bytes();
+    constexpr std::size_t header = 18, frame = 5;
+    const std::size_t whole_frames = (good.size() - header) / frame;
+    const auto frames = sample_frames();
+    for (std::size_t size = header; size <= good.size(); ++size) {
+        const auto copy = std::make_unique<std::uint8_t[]>(size + 1);
+        std::copy(good.begin(), good.begin() + static_cast<long>(size), copy.get());
+        replay out;
+        std::string error;
+        ASSERT_TRUE(parse_replay(copy.get(), size, out, error)) << size << ": " << error;
+        const std::size_t expected = (size - header) / frame;
+        ASSERT_EQ(out.frames.size(), expected) << size;
+        for (std::size_t i = 0; i < expected; ++i) EXPECT_TRUE(same(out.frames[i], frames[i]));
+        const bool cut = (size - header) % frame != 0;
+        EXPECT_EQ(out.cut_short_in_frame, cut ? expected + 1 : 0) << size;
+        EXPECT_EQ(out.seed, 99u);
+        if (cut) {
+            EXPECT_EQ(replay_warning(out, "1.0"),
+                      "cut short in frame " + std::to_string(expected + 1) + "; its " +
+                          std::to_string(expected) + " whole frames play");
+        }
+    }
+    EXPECT_EQ(whole_frames, frames.size());
+    for (std::size_t size = 1; size < header; ++size) {
+        replay out;
+        std::string error;
+        EXPECT_FALSE(parse_replay(good.data(), size, out, error)) << size;
+    }
+}
+
+TEST(Replay, AnotherGameVersionIsNamedWithThisOne) {
+    replay recorded;
+    recorded.game_version = "0.9";
+    EXPECT_EQ(replay_warning(recorded, "1.0"),
+              "recorded by Pitfling 0.9, played by Pitfling 1.0: the game may play out otherwise");
+    recorded.cut_short_in_frame = 3;
+    recorded.frames.resize(2);
+    EXPECT_EQ(replay_warning(recorded, "1.0")
+                  .find("cut short in frame 3; its 2 whole frames play; "
+                        "recorded by Pitfling 0.9"),
+              0u);
+    recorded.game_version = "1.0";
+    recorded.cut_short_in_frame = 0;
+    EXPECT_EQ(replay_warning(recorded, "1.0"), "");
+}
+
+// The file is opened before the game starts, and only the recording's beginning replaces what was
+// there: a game that never began leaves an earlier recording whole, and no file of its own.
+TEST(Replay, AnEarlierFileStaysUntilTheRecordingBegins) {
+    const std::string path = temp_path("earlier.pfr");
+    const auto earlier = good_bytes();
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(earlier.data(), 1, earlier.size(), f);
+        std::fclose(f);
+    }
+    std::string error;
+    {
+        replay_writer unused;
+        ASSERT_TRUE(unused.open(path, error)) << error;
+    }
+    EXPECT_EQ(file_bytes(path), earlier);
+
+    const std::string fresh = temp_path("never_begun.pfr");
+    std::remove(fresh.c_str());
+    {
+        replay_writer unused;
+        ASSERT_TRUE(unused.open(fresh, error)) << error;
+        EXPECT_TRUE(std::filesystem::exists(fresh)) << "made at once, so that a bad path shows";
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "a game that never began leaves no file";
+
+    replay_writer writer;
+    ASSERT_TRUE(writer.open(path, error));
+    ASSERT_TRUE(writer.begin(5, "1.0", error)) << error;
+    ASSERT_TRUE(writer.write(frame_input{}, error));
+    EXPECT_EQ(file_bytes(path).size(), 18u + 5) << "the earlier game is replaced";
+}
+
+// A disk that fills mid-game: the size limit makes a write fail part way through a frame, as a
+// full disk does. The file is cut back to its last whole frame and reads back as the recording
+// of every frame written before.
+TEST(Replay, AWriteThatFailsLeavesTheWholeFramesBefore) {
+    const std::string path = temp_path("full_disk.pfr");
+    constexpr rlim_t limit = 18 + 5 * 7 + 3;  // the header, seven frames and part of an eighth
+    struct sigaction ignore_size {};
+    ignore_size.sa_handler = SIG_IGN;
+    struct sigaction before_signal {};
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore_size, &before_signal), 0);
+    rlimit before_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before_limit), 0);
+    rlimit small = before_limit;
+    small.rlim_cur = limit;
+
+    const auto frames = sample_frames();
+    std::string error;
+    std::size_t written = 0;
+    bool failed = false;
+    {
+        replay_writer writer;
+        ASSERT_TRUE(writer.open(path, error));
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        EXPECT_TRUE(writer.begin(1234, "1.0", error)) << error;
+        for (const frame_input& f : frames) {
+            if (!writer.write(f, error)) {
+                failed = true;
+                break;
+            }
+            ++written;
+        }
+        EXPECT_FALSE(writer.is_open()) << "the recording stops at the failed write";
+        EXPECT_FALSE(writer.write(frames[0], error));
+    }
+    setrlimit(RLIMIT_FSIZE, &before_limit);
+    sigaction(SIGXFSZ, &before_signal, nullptr);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(written, 7u);
+    EXPECT_EQ(file_bytes(path).size(), 18u + 5 * 7) << "cut back to the last whole frame";
+    replay back;
+    ASSERT_TRUE(read_replay(path, back, error)) << error;
+    EXPECT_EQ(back.cut_short_in_frame, 0u);
+    ASSERT_EQ(back.frames.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(same(back.frames[i], frames[i])) << i;
 }
 
 }  // namespace
