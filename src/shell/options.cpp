@@ -112,8 +112,9 @@ const char* usage_text() {
            "  --help           print this help and leave\n"
            "  --version        print the version and leave\n"
            "\n"
-           "Exit status: 0 when the game is left, 1 when a replay or data folder cannot be used,\n"
-           "2 when there is no display, 64 on a mistake in the options.\n";
+           "Exit status: 0 when the game is left, 1 when a replay, recording or data folder\n"
+           "cannot be used, 2 when there is no display, 3 when the display cannot open the game's\n"
+           "window, 64 on a mistake in the options.\n";
 }
 
 const char* game_version() {

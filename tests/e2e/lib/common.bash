@@ -48,12 +48,14 @@ fail() {
 
 # Starts Xvfb on a free display number and exports DISPLAY. A number is free when neither its
 # lock file nor its socket is left, and the server answering is the one started here, alive.
-# The screen is 640x480 unless another size (WIDTHxHEIGHT) is given.
+# The screen is 640x480 unless another size (WIDTHxHEIGHT) is given; further arguments go to
+# Xvfb.
 start_x() {
     local n first=$((90 + $$ % 40)) size=${1:-640x480}
+    shift || true
     for n in $(seq "$first" 140) $(seq 90 "$first"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do
@@ -82,33 +84,26 @@ start_window_manager() {
 
 # Starts the game in the given folder (default: the data folder) with its sound written to a file;
 # further arguments go before the binary (env and its settings), game_args after it.
-# Now and then a fresh Xvfb refuses the game's first connection, and the game then ends with
-# status 2 (no display): such a start is tried again, up to three times.
 start_game() {
-    local folder=${1:-$data_dir} attempt _ status
+    local folder=${1:-$data_dir} _
     shift || true
-    for attempt in 1 2 3; do
-        (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-            SDL_DISKAUDIODELAY=10 "$@" "$binary" "${game_args[@]}" >"$work/stdout.log" \
-            2>"$work/stderr.log") &
-        game_pid=$!
-        for _ in $(seq 300); do  # start-up decodes every sound; a loaded machine takes seconds
-            window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
-            [ -n "$window" ] && return 0
-            kill -0 "$game_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$game_pid" 2>/dev/null; then
-            fail "the game's window did not show"
-        fi
-        status=0
-        wait "$game_pid" || status=$?
-        game_pid=""
-        [ "$status" -eq 2 ] || fail "the game ended with status $status before its window showed"
-        echo "attempt $attempt: the game found no display; starting it again" >&2
-        sleep 0.5
+    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+        SDL_DISKAUDIODELAY=10 "$@" "$binary" "${game_args[@]}" >"$work/stdout.log" \
+        2>"$work/stderr.log") &
+    game_pid=$!
+    wait_for_window
+}
+
+# Waits for the game's window to show; fails if the game ends first.
+wait_for_window() {
+    local _
+    for _ in $(seq 300); do  # start-up decodes the music; a loaded machine takes seconds
+        window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
+        sleep 0.1
     done
-    fail "the game found no display three times"
+    fail "the game's window did not show"
 }
 
 # Waits until the intro's CLICK prompt shows at the top right: every asset has been loaded.
