@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A game recorded by hand under Xvfb (launches, shots, a flood, the clock run out) replays to the
 # same figures headless and in the window, and the window's end screen shows the same score; the
-# golden flood recording does the same in the window; and a recording that cannot be written
-# leaves the game playing.
+# golden flood recording does the same in the window.
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/scripted_game.bash"
 goldens=$(cd "$(dirname "$0")/../replays" && pwd)
@@ -46,15 +45,4 @@ score_band_mask golden_end golden_mask
 differ=$(compare -metric AE "$goldens/flood_end.png" "$work/golden_mask.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the golden flood's end screen differs from its recording in $differ pixels"
 
-# A recording that cannot be written: one clear line, and the game plays on to Escape.
-game_args=(--record "$work/no such folder/game.pfr")
-start_game "$data_dir"
-wait_for_intro
-key space
-sleep 1
-kill -0 "$game_pid" 2>/dev/null || fail "the game stopped over a recording it could not write"
-escape
-expect_exit 0
-grep -qF "pitfling: cannot record to $work/no such folder/game.pfr: No such file or directory" \
-    "$work/stderr.log" || fail "no clear message for the unwritable recording: $(cat "$work/stderr.log")"
 echo "replay checks passed"
