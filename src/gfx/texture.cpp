@@ -9,7 +9,10 @@
 #include <GL/glu.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -68,84 +71,146 @@ void build_mipmaps(const std::vector<unsigned char>& rgba, int width, int height
 }
 }  // namespace
 
+namespace {
+// The kept copy of a picture: transparent black everywhere, the picture's rows in the top-left
+// corner. Null when the padded sides would not fit or SDL has no memory.
+SDL_Surface* kept_copy_of(const texture_picture& picture) {
+    const int padded_width = padded_side(picture.width);
+    const int padded_height = padded_side(picture.height);
+    if (picture.width <= 0 || picture.height <= 0 || padded_width <= 0 || padded_height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return nullptr;
+    }
+    SDL_Surface* copy =
+        SDL_CreateRGBSurface(SDL_SRCALPHA, padded_width, padded_height, kept_copy_depth_bits,
+                             red_mask, green_mask, blue_mask, alpha_mask);
+    if (!copy) return nullptr;
+    SDL_FillRect(copy, nullptr, 0);
+    if (SDL_MUSTLOCK(copy) && SDL_LockSurface(copy) < 0) {
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * bytes_per_pixel;
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(
+            static_cast<unsigned char*>(copy->pixels) + static_cast<std::size_t>(copy->pitch) * y,
+            &picture.rgba[row_bytes * y], row_bytes);
+    }
+    if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+    return copy;
+}
+}  // namespace
+
 texture::~texture() {
     // Only the kept copy is ours to free; the GL texture lasts as long as the context.
     if (image) SDL_FreeSurface(image);
 }
 
-texture_picture::texture_picture(const char* path) {
-    if (!path) return;
+texture_picture texture_picture::decode(const char* path) {
+    texture_picture decoded;
+    if (!path) return decoded;
     SDL_Surface* picture = IMG_Load(path);
-    if (!picture) return;
-
-    const int picture_width = picture->w;
-    const int picture_height = picture->h;
-    const int padded_width = padded_side(picture_width);
-    const int padded_height = padded_side(picture_height);
-    SDL_Surface* copy = nullptr;
-    if (picture_width > 0 && picture_height > 0 && padded_width > 0 && padded_height > 0) {
-        copy = SDL_CreateRGBSurface(SDL_SRCALPHA, padded_width, padded_height, kept_copy_depth_bits,
-                                    red_mask, green_mask, blue_mask, alpha_mask);
+    if (!picture) return decoded;
+    if (picture->w > 0 && picture->h > 0) {
+        SDL_Surface* rgba_copy =
+            SDL_CreateRGBSurface(SDL_SRCALPHA, picture->w, picture->h, kept_copy_depth_bits,
+                                 red_mask, green_mask, blue_mask, alpha_mask);
+        if (rgba_copy) {
+            // Copied unblended: with blending and the colour key off, each pixel's colour and
+            // alpha arrive as they are, and a picture without alpha arrives opaque.
+            SDL_SetAlpha(picture, 0, SDL_ALPHA_OPAQUE);
+            SDL_SetColorKey(picture, 0, 0);
+            SDL_Rect at_origin = {0, 0, 0, 0};
+            SDL_UpperBlit(picture, nullptr, rgba_copy, &at_origin);
+            decoded.rgba = packed_pixels(rgba_copy, picture->w, picture->h);
+            decoded.width = picture->w;
+            decoded.height = picture->h;
+            SDL_FreeSurface(rgba_copy);
+        }
     }
-    if (!copy) {
-        SDL_FreeSurface(picture);
-        return;
-    }
-
-    // Transparent black everywhere, then the picture copied unblended into the top-left corner:
-    // with blending and the colour key off, each pixel's colour and alpha arrive as they are, and
-    // a picture without alpha arrives opaque.
-    SDL_FillRect(copy, nullptr, 0);
-    SDL_SetAlpha(picture, 0, SDL_ALPHA_OPAQUE);
-    SDL_SetColorKey(picture, 0, 0);
-    SDL_Rect at_origin = {0, 0, 0, 0};
-    SDL_UpperBlit(picture, nullptr, copy, &at_origin);
     SDL_FreeSurface(picture);
-
-    // The picture's own w x h pixels in RGBA order, whatever layout the decoder chose, are the
-    // top-left corner of the kept copy.
-    image = copy;
-    rgba = packed_pixels(copy, picture_width, picture_height);
-    width = picture_width;
-    height = picture_height;
+    return decoded;
 }
 
-texture_picture::~texture_picture() {
-    if (image) SDL_FreeSurface(image);
-}
-
-texture_picture::texture_picture(texture_picture&& other) noexcept
-    : image(other.image), rgba(std::move(other.rgba)), width(other.width), height(other.height) {
-    other.image = nullptr;
-}
-
-texture_picture& texture_picture::operator=(texture_picture&& other) noexcept {
-    if (this != &other) {
-        if (image) SDL_FreeSurface(image);
-        image = other.image;
-        rgba = std::move(other.rgba);
-        width = other.width;
-        height = other.height;
-        other.image = nullptr;
+namespace {
+// Everything the reading holds lives here, made before libpng may jump back, so that a jump
+// leaves nothing behind.
+struct png_reading {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+    std::vector<unsigned char> pixels;
+    std::vector<png_bytep> rows;
+    ~png_reading() {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
     }
-    return *this;
+};
+
+// libpng reports a damaged file by jumping back to the setjmp in decode_png_alone; nothing it
+// prints is of use to the player.
+void quiet_warning(png_structp, png_const_charp) {}
+}  // namespace
+
+texture_picture texture_picture::decode_png_alone(const char* path) {
+    texture_picture decoded;
+    if (!path) return decoded;
+    png_reading reading;
+    reading.file = std::fopen(path, "rb");
+    if (!reading.file) return decoded;
+    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet_warning);
+    if (!reading.png) return decoded;
+    reading.info = png_create_info_struct(reading.png);
+    if (!reading.info) return decoded;
+    // Jumped back to on a damaged file: the rows decoded so far are dropped.
+    if (setjmp(png_jmpbuf(reading.png))) return texture_picture{};
+    png_init_io(reading.png, reading.file);
+    png_read_info(reading.png, reading.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(reading.png, reading.info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    const bool simple = (colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                        !png_get_valid(reading.png, reading.info, PNG_INFO_tRNS);
+    constexpr png_uint_32 largest_side = 1u << 14;  // far beyond any texture a GL 1 driver takes
+    if (!simple || w == 0 || h == 0 || w > largest_side || h > largest_side) return decoded;
+    // As SDL_image reads it: 16-bit samples keep their high byte; RGB rows get an opaque alpha,
+    // as a picture without alpha arrives in the texture.
+    png_set_strip_16(reading.png);
+    if (colour == PNG_COLOR_TYPE_RGB) png_set_filler(reading.png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(reading.png, reading.info);
+    if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(w) * 4) {
+        return decoded;
+    }
+    reading.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    reading.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        reading.rows[y] = &reading.pixels[static_cast<std::size_t>(y) * w * 4];
+    }
+    png_read_image(reading.png, reading.rows.data());
+    png_read_end(reading.png, nullptr);
+    decoded.rgba = std::move(reading.pixels);
+    decoded.width = static_cast<int>(w);
+    decoded.height = static_cast<int>(h);
+    return decoded;
 }
 
 bool texture::load(const char* path) {
-    return load(texture_picture(path));
+    return load(texture_picture::decode(path));
 }
 
 bool texture::load(texture_picture&& picture) {
     if (picture.empty()) return false;
+    SDL_Surface* copy = kept_copy_of(picture);
+    if (!copy) return false;
     glEnable(GL_TEXTURE_2D);
     if (image) SDL_FreeSurface(image);  // a second load replaces the first picture
-    image = picture.image;
-    picture.image = nullptr;
+    image = copy;
     GLuint name = 0;
     glGenTextures(1, &name);
     gl_name = name;
     glBindTexture(GL_TEXTURE_2D, gl_name);
     build_mipmaps(picture.rgba, picture.width, picture.height);
+    picture = texture_picture{};  // taken
     return gl_name != 0;
 }
 

@@ -1,7 +1,7 @@
 // One picture file as an OpenGL 2D texture with a full mipmap chain, plus a kept copy of the
 // picture in system memory (padded to power-of-two sides, 32-bit RGBA) from which the GL texture
-// is built again whenever its name stops denoting a texture. Depends on SDL 1.2, SDL_image, GL
-// and GLU; load and bind need the GL context current, destruction does not.
+// is built again whenever its name stops denoting a texture. Depends on SDL 1.2, SDL_image,
+// libpng, GL and GLU; load and bind need the GL context current, destruction does not.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +9,20 @@
 
 struct SDL_Surface;
 
-// A picture file decoded for a texture without a GL call, so that it can be made on another
-// thread while the window opens: the texture's kept copy and the picture's own pixels. Empty when
-// the file cannot be decoded. Moved, not copied; frees whatever it still holds.
-class texture_picture {
-public:
-    texture_picture() = default;
-    explicit texture_picture(const char* path);
-    ~texture_picture();
-    texture_picture(texture_picture&& other) noexcept;
-    texture_picture& operator=(texture_picture&& other) noexcept;
-    texture_picture(const texture_picture&) = delete;
-    texture_picture& operator=(const texture_picture&) = delete;
+// A picture file decoded for a texture without a GL call: its own width x height pixels, four
+// bytes R, G, B, A each, row after row. Empty when the file cannot be decoded.
+struct texture_picture {
+    // Any picture SDL_image reads, through SDL_image and SDL's surfaces: on the game thread.
+    static texture_picture decode(const char* path);
+    // The same pixels from libpng alone, for the kinds it gives as SDL_image does: RGB or RGBA,
+    // 8 or 16 bits a sample, with no transparent colour. It makes no SDL call, so that another
+    // thread may decode while SDL starts. Empty for a file of another kind (decode takes those)
+    // and for one that cannot be read.
+    static texture_picture decode_png_alone(const char* path);
 
-    bool empty() const { return image == nullptr; }
+    bool empty() const { return rgba.empty(); }
 
-private:
-    friend class texture;
-    SDL_Surface* image = nullptr;     // the kept copy, as texture::image describes it
-    std::vector<unsigned char> rgba;  // the picture's own width x height pixels, R G B A
+    std::vector<unsigned char> rgba;
     int width = 0, height = 0;
 };
 

@@ -1,15 +1,20 @@
-// The music decoded on a thread of its own, or on the game thread when no thread can be made.
-// Depends on the audio decoders and SDL's threads.
+// The music and the pictures decoded on a thread of their own, or on the game thread when no
+// thread can be made. Depends on the audio decoders, the textures' pictures and SDL's threads.
 #include "shell/decoding_ahead.h"
 
 #include <utility>
 
-decoding_ahead::decoding_ahead(std::string file_path, where asked) : path(std::move(file_path)) {
+decoding_ahead::decoding_ahead(std::string music_file, std::vector<std::string> picture_files,
+                               where asked)
+    : music_path(std::move(music_file)),
+      picture_paths(std::move(picture_files)),
+      pictures(picture_paths.size()),
+      pictures_taken(picture_paths.size(), false) {
     if (asked == where::own_thread) worker = SDL_CreateThread(decode_on_worker, this);
 }
 
 decoding_ahead::~decoding_ahead() {
-    join();
+    if (worker) SDL_WaitThread(worker, nullptr);
 }
 
 int decoding_ahead::decode_on_worker(void* self) {
@@ -17,24 +22,38 @@ int decoding_ahead::decode_on_worker(void* self) {
     return 0;
 }
 
+// The music first: it takes longest.
 void decoding_ahead::decode() {
-    decoded.reset(create_decoder(path.c_str()));
-}
-
-void decoding_ahead::join() {
-    if (!worker) return;
-    SDL_WaitThread(worker, nullptr);
-    worker = nullptr;
-    joined = true;
-}
-
-std::unique_ptr<decoder> decoding_ahead::take() {
-    if (taken) return nullptr;
-    taken = true;
-    if (worker) {
-        join();
-    } else if (!joined) {
-        decode();  // no thread: decoded here, in its place in the load order
+    music.reset(create_decoder(music_path.c_str()));
+    for (std::size_t i = 0; i < picture_paths.size(); ++i) {
+        pictures[i] = texture_picture::decode_png_alone(picture_paths[i].c_str());
     }
-    return std::move(decoded);
+}
+
+// Once it returns, everything decoded ahead is the caller's to take.
+void decoding_ahead::wait() {
+    if (worker) {
+        SDL_WaitThread(worker, nullptr);
+        worker = nullptr;
+        joined = true;
+        decoded = true;
+    } else if (!decoded) {
+        decode();  // no thread: decoded here, in the load order's place of the first file taken
+        decoded = true;
+    }
+}
+
+std::unique_ptr<decoder> decoding_ahead::take_music() {
+    if (music_taken) return nullptr;
+    music_taken = true;
+    wait();
+    return std::move(music);
+}
+
+texture_picture decoding_ahead::take_picture(std::size_t index) {
+    if (index >= picture_paths.size() || pictures_taken[index]) return {};
+    pictures_taken[index] = true;
+    wait();
+    if (pictures[index].empty()) return texture_picture::decode(picture_paths[index].c_str());
+    return std::move(pictures[index]);
 }

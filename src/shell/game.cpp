@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,18 +50,30 @@ std::time_t wall_clock() {
 }
 
 constexpr const char* music_path = "sounds/music.mp3";
+// The textures in the load order, with their files.
+struct texture_file {
+    texture* loaded;
+    const char* path;
+};
+const texture_file texture_files[] = {
+    {&stone_texture, "textures/stone.png"},         {&pull_texture, "textures/pull.png"},
+    {&fabric_texture, "textures/fabric.png"},       {&shotgun_texture, "textures/shotgun.png"},
+    {&crosshair_texture, "textures/crosshair.png"}, {&blood_texture, "textures/blood.png"}};
 
-// Everything the game reads at start-up, in its order; the music comes decoded from the thread
-// that decoded it while the window opened.
-void load_assets(mixer& sounds, int& music, decoding_ahead& music_ahead) {
-    stone_texture.load("textures/stone.png");
-    pull_texture.load("textures/pull.png");
-    fabric_texture.load("textures/fabric.png");
-    shotgun_texture.load("textures/shotgun.png");
-    crosshair_texture.load("textures/crosshair.png");
-    blood_texture.load("textures/blood.png");
+std::vector<std::string> picture_paths() {
+    std::vector<std::string> paths;
+    for (const texture_file& file : texture_files) paths.emplace_back(file.path);
+    return paths;
+}
+
+// Everything the game reads at start-up, in its order; the music and the pictures come decoded
+// from the thread that decoded them while the window opened.
+void load_assets(mixer& sounds, int& music, decoding_ahead& ahead) {
+    for (std::size_t i = 0; i < std::size(texture_files); ++i) {
+        texture_files[i].loaded->load(ahead.take_picture(i));
+    }
     load_sound_cues(sounds);
-    music = sounds.load(music_path, music_ahead.take());
+    music = sounds.load(music_path, ahead.take_music());
     shotgun_mesh.load("models/shotgun.bzw");
     init_font_library();
     hud_font.load("fonts/Skir.ttf");
@@ -204,11 +217,11 @@ int run_game(const options& chosen) {
     SDL_Init(SDL_INIT_TIMER);
     if (!start_video()) return no_display_status;
 
-    // The music is decoded on the second core while the rest of SDL starts and the window opens
-    // (which takes longer), and joins the mixer whole in its place in the load order. The work
-    // starts only once the display has answered: while the game greets the X server it has both
-    // cores, so that the greeting is over as quickly as it can be.
-    decoding_ahead music_ahead(music_path);
+    // The music and the pictures are decoded on the second core while the rest of SDL starts and
+    // the window opens (which takes longer), and each joins the mixer or its texture whole in its
+    // place in the load order. The work starts only once the display has answered: while the game
+    // greets the X server it has both cores, so that the greeting is over as quickly as it can be.
+    decoding_ahead ahead(music_path, picture_paths());
 
     for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
         SDL_InitSubSystem(subsystem);
@@ -230,7 +243,7 @@ int run_game(const options& chosen) {
     // Made once and kept for the whole run, like everything loaded here.
     mixer* sounds = new mixer;
     int music = 0;
-    load_assets(*sounds, music, music_ahead);
+    load_assets(*sounds, music, ahead);
     sounds->get(music).set_playing(true);
     sounds->get(music).set_looping(true);
 

@@ -41,7 +41,8 @@ bool start_video() {
 }
 
 // A renderer that rasterises on the CPU pays for every multisample four times over and then
-// resolves them: on Mesa's llvmpipe it halves the frame rate, and the game runs one step a frame.
+// resolves them: on Mesa's llvmpipe it costs about half the frames (bench/README.md), and the
+// game runs one step a frame.
 bool software_renderer() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!renderer) return false;

@@ -150,9 +150,9 @@ room_quad window_bar(int i) {
 
 // The room's quads as vertex arrays, in the floats GL makes of each corner's coordinates and of
 // its quad's grey and normal. Sent between glBegin and glEnd, the room came out differently now
-// and then under Mesa's software renderer: on about one frame in a hundred the window bars took
-// other texels, depending on what had been sent before (the same call repeated in that frame
-// drew them right). From arrays it is the same on every frame.
+// and then under Mesa's software renderer: the window bars took other texels, depending on what
+// had been sent before (the same call repeated in that frame drew them right). From arrays it is
+// the same on every frame. bench/README.md shows such a frame and how often it came.
 struct room_arrays {
     std::vector<GLfloat> positions, normals, colours, texture_coordinates;
 
@@ -197,9 +197,9 @@ namespace {
 // ---- the spike field -------------------------------------------------------------------------
 
 // Mesa's software renderer works each draw's vertices in buffers it allocates for that draw; for
-// a draw of the whole field they come fresh from the kernel on every frame (some 330 page faults
-// a frame against 145 in batches of 32 spikes), which costs more than the extra calls: batches
-// of 32 spikes took about a third less time on the game thread under llvmpipe.
+// a draw of the whole field they come fresh from the kernel on every frame, page fault after page
+// fault, which costs more than the extra calls of drawing the field in batches of a few dozen
+// spikes (bench/README.md has the page faults and the time on the game thread).
 constexpr std::size_t spikes_per_draw = 32;
 
 enum class spike_parts { whole, sides };

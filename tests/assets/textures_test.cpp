@@ -112,6 +112,21 @@ TEST_F(ShippedTexture, EveryPictureLoadsNonEmptyAtPowerOfTwoSides) {
     }
 }
 
+// The game decodes them with libpng alone while its window opens: each is of a kind that takes,
+// and gives SDL_image's pixels.
+TEST_F(ShippedTexture, EveryPictureDecodesAheadAsSdlImageDecodesIt) {
+    for (const char* name :
+         {"stone.png", "pull.png", "fabric.png", "shotgun.png", "crosshair.png", "blood.png"}) {
+        const std::string path = std::string(PITFLING_DATA_DIR) + "/textures/" + name;
+        const texture_picture alone = texture_picture::decode_png_alone(path.c_str());
+        const texture_picture by_sdl = texture_picture::decode(path.c_str());
+        ASSERT_FALSE(alone.empty()) << name;
+        EXPECT_EQ(alone.width, by_sdl.width) << name;
+        EXPECT_EQ(alone.height, by_sdl.height) << name;
+        EXPECT_TRUE(alone.rgba == by_sdl.rgba) << name;
+    }
+}
+
 TEST_F(ShippedTexture, StoneAndFabricRepeatWithoutASeam) {
     for (const char* name : {"stone.png", "fabric.png"}) {
         const picture p = load(name);

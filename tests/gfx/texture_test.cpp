@@ -276,12 +276,57 @@ TEST_F(textures, kept_copy_holds_the_picture_top_left_and_transparent_black_else
     }
 }
 
+// The game decodes its pictures with libpng alone on a second thread while the window opens: for
+// the kinds it takes, the pixels are SDL_image's, byte for byte; other kinds are left to SDL_image.
+TEST_F(textures, libpng_alone_gives_the_pixels_sdl_image_gives_or_none) {
+    struct kind_case {
+        const char* name;
+        int width, height;
+        png_kind kind;
+        bool taken;
+    };
+    const kind_case cases[] = {
+        {"rgba", 100, 50, png_kind::rgba, true},
+        {"rgb", 3, 5, png_kind::rgb, true},
+        {"palette", 5, 3, png_kind::palette, false},
+    };
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_file(std::string("alone_") + c.name + ".png",
+                                            make_picture(c.width, c.height, c.kind).png);
+        const texture_picture alone = texture_picture::decode_png_alone(path.c_str());
+        const texture_picture by_sdl = texture_picture::decode(path.c_str());
+        ASSERT_FALSE(by_sdl.empty());
+        EXPECT_EQ(by_sdl.width, c.width);
+        EXPECT_EQ(by_sdl.height, c.height);
+        if (!c.taken) {
+            EXPECT_TRUE(alone.empty());
+            continue;
+        }
+        EXPECT_EQ(alone.width, by_sdl.width);
+        EXPECT_EQ(alone.height, by_sdl.height);
+        EXPECT_EQ(alone.rgba, by_sdl.rgba);
+    }
+
+    // A file cut short, one that is no picture, and none at all: nothing, and no crash.
+    const std::string whole = make_picture(16, 16, png_kind::rgba).png;
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"cut", whole.substr(0, whole.size() / 2)},
+          {"text", std::string("not a picture at all")}}) {
+        SCOPED_TRACE(name);
+        const std::string path = write_file(std::string("alone_") + name + ".png", bytes);
+        EXPECT_TRUE(texture_picture::decode_png_alone(path.c_str()).empty());
+    }
+    EXPECT_TRUE(texture_picture::decode_png_alone((whole + ".missing").c_str()).empty());
+    EXPECT_TRUE(texture_picture::decode_png_alone(nullptr).empty());
+}
+
 TEST_F(textures, a_picture_decoded_beforehand_makes_the_same_texture) {
     // A picture decoded without GL and made into a texture later: the kept copy and every mipmap
     // level must come out as a load from the file gives.
     const picture p = make_picture(100, 50, png_kind::rgba);
     const std::string path = write_file("decoded_ahead.png", p.png);
-    texture_picture decoded(path.c_str());
+    texture_picture decoded = texture_picture::decode_png_alone(path.c_str());
     ASSERT_FALSE(decoded.empty());
 
     texture from_file, from_picture;
@@ -309,7 +354,7 @@ TEST_F(textures, a_picture_decoded_beforehand_makes_the_same_texture) {
     }
 
     // A file that cannot be decoded gives an empty picture, which loads nothing.
-    texture_picture missing((path + ".missing").c_str());
+    texture_picture missing = texture_picture::decode((path + ".missing").c_str());
     EXPECT_TRUE(missing.empty());
     texture untouched;
     EXPECT_FALSE(untouched.load(std::move(missing)));
