@@ -212,16 +212,15 @@ int run_game(const options& chosen) {
 
     ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
 
+    // The music and the pictures are decoded on the second core while SDL starts and the window
+    // opens (which takes longer), and each joins the mixer or its texture whole in its place in
+    // the load order.
+    decoding_ahead ahead(music_path, picture_paths());
+
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.
     SDL_Init(SDL_INIT_TIMER);
     if (!start_video()) return no_display_status;
-
-    // The music and the pictures are decoded on the second core while the rest of SDL starts and
-    // the window opens (which takes longer), and each joins the mixer or its texture whole in its
-    // place in the load order. The work starts only once the display has answered: while the game
-    // greets the X server it has both cores, so that the greeting is over as quickly as it can be.
-    decoding_ahead ahead(music_path, picture_paths());
 
     for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
         SDL_InitSubSystem(subsystem);
