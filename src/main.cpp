@@ -1,18 +1,25 @@
 // Pitfling: a father hands his son a shotgun, and the people in the basement fly.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/game.h"
 #include "shell/options.h"
+#include "shell/platform.h"
 
 namespace {
 constexpr int usage_error_status = 64;  // a mistake on the command line
 }
 
 int main(int argc, char** argv) {
+    speak_to_starting_console();
+    const std::vector<std::string> words = command_line_words(argc, argv);
+    std::vector<const char*> word_pointers;
+    for (const std::string& word : words) word_pointers.push_back(word.c_str());
     options chosen;
     std::string error;
-    if (!parse_options(argc, argv, chosen, error)) {
+    if (!parse_options(static_cast<int>(word_pointers.size()), word_pointers.data(), chosen,
+                       error)) {
         std::fprintf(stderr, "pitfling: %s\n%s", error.c_str(), usage_text());
         return usage_error_status;
     }

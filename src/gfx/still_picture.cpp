@@ -1,6 +1,5 @@
 // The still picture's frame, made to match the frame it is copied into, and the copy. Depends on
 // OpenGL 4.3, or 3.0 with GL_ARB_copy_image (glCopyImageSubData).
-#define GL_GLEXT_PROTOTYPES  // frame buffer objects and image copies, OpenGL 4.3
 #include "gfx/still_picture.h"
 
 #include <GL/gl.h>
@@ -8,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "gfx/gl_entry.h"
 
 namespace {
 
@@ -24,13 +25,15 @@ bool has_extension(const char* name) {
     return false;
 }
 
-// Frame buffer objects came with OpenGL 3.0, image copies with 4.3 or GL_ARB_copy_image.
+// Frame buffer objects came with OpenGL 3.0, image copies with 4.3 or GL_ARB_copy_image; and the
+// driver must give their entry points.
 bool can_copy_images() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
-    if (major > 4 || (major == 4 && minor >= 3)) return true;
-    return major >= 3 && has_extension("GL_ARB_copy_image");
+    const bool offered = major > 4 || (major == 4 && minor >= 3) ||
+                         (major >= 3 && has_extension("GL_ARB_copy_image"));
+    return offered && gl_entries().has_frame_buffers() && gl_entries().copy_image_sub_data;
 }
 
 GLint get_integer(GLenum name) {
@@ -42,11 +45,11 @@ GLint get_integer(GLenum name) {
 // The render buffer at one attachment point of the bound draw frame; 0 for anything else.
 GLuint attached_render_buffer(GLenum attachment) {
     GLint type = GL_NONE, name = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    gl_entries().get_framebuffer_attachment_parameteriv(
+        GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     if (type != GL_RENDERBUFFER) return 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    gl_entries().get_framebuffer_attachment_parameteriv(
+        GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
     return static_cast<GLuint>(name);
 }
 
@@ -57,21 +60,24 @@ struct render_buffer_shape {
 // Binds the render buffer: the caller puts the binding back.
 render_buffer_shape shape_of(GLuint name) {
     render_buffer_shape shape;
-    glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &shape.format);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &shape.width);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &shape.height);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &shape.samples);
+    gl_entries().bind_renderbuffer(GL_RENDERBUFFER, name);
+    gl_entries().get_renderbuffer_parameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT,
+                                              &shape.format);
+    gl_entries().get_renderbuffer_parameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &shape.width);
+    gl_entries().get_renderbuffer_parameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT,
+                                              &shape.height);
+    gl_entries().get_renderbuffer_parameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES,
+                                              &shape.samples);
     return shape;
 }
 
 // Binds the new render buffer: the caller puts the binding back.
 GLuint render_buffer_like(const render_buffer_shape& shape) {
     GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(shape.format), shape.width,
-                          shape.height);
+    gl_entries().gen_renderbuffers(1, &name);
+    gl_entries().bind_renderbuffer(GL_RENDERBUFFER, name);
+    gl_entries().renderbuffer_storage(GL_RENDERBUFFER, static_cast<GLenum>(shape.format),
+                                      shape.width, shape.height);
     return name;
 }
 
@@ -88,9 +94,9 @@ still_picture::~still_picture() {
 }
 
 void still_picture::release() {
-    if (frame) glDeleteFramebuffers(1, &frame);
-    if (colour) glDeleteRenderbuffers(1, &colour);
-    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (frame) gl_entries().delete_framebuffers(1, &frame);
+    if (colour) gl_entries().delete_renderbuffers(1, &colour);
+    if (depth) gl_entries().delete_renderbuffers(1, &depth);
     frame = colour = depth = 0;
     target = target_colour = target_depth = 0;
     width = height = 0;
@@ -108,7 +114,7 @@ bool still_picture::start() {
         return false;
     }
     const auto bound = static_cast<GLuint>(get_integer(GL_DRAW_FRAMEBUFFER_BINDING));
-    if (frame && bound == target && glIsFramebuffer(frame) &&
+    if (frame && bound == target && gl_entries().is_framebuffer(frame) &&
         attached_render_buffer(GL_COLOR_ATTACHMENT0) == target_colour &&
         attached_render_buffer(GL_DEPTH_ATTACHMENT) == target_depth && viewport_is(width, height)) {
         return true;
@@ -137,22 +143,24 @@ bool still_picture::start() {
         colour = render_buffer_like(colour_shape);
         depth = render_buffer_like(depth_shape);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(render_buffer_before));
+    gl_entries().bind_renderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(render_buffer_before));
     if (!copyable) {
         release();
         return false;
     }
 
     const GLint read_bound = get_integer(GL_READ_FRAMEBUFFER_BINDING);
-    glGenFramebuffers(1, &frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                              frame_stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_bound));
+    gl_entries().gen_framebuffers(1, &frame);
+    gl_entries().bind_framebuffer(GL_FRAMEBUFFER, frame);
+    gl_entries().framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                          colour);
+    gl_entries().framebuffer_renderbuffer(
+        GL_FRAMEBUFFER, frame_stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+        GL_RENDERBUFFER, depth);
+    const bool complete =
+        gl_entries().check_framebuffer_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl_entries().bind_framebuffer(GL_DRAW_FRAMEBUFFER, bound);
+    gl_entries().bind_framebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_bound));
     if (!complete) {
         release();
         return false;
@@ -168,21 +176,21 @@ bool still_picture::start() {
 void still_picture::begin_drawing() {
     draw_before = get_integer(GL_DRAW_FRAMEBUFFER_BINDING);
     read_before = get_integer(GL_READ_FRAMEBUFFER_BINDING);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    gl_entries().bind_framebuffer(GL_FRAMEBUFFER, frame);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     drawn = false;
 }
 
 void still_picture::end_drawing() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
+    gl_entries().bind_framebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
+    gl_entries().bind_framebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
     drawn = frame != 0;
 }
 
 void still_picture::put_back() const {
     if (!drawn) return;
-    glCopyImageSubData(colour, GL_RENDERBUFFER, 0, 0, 0, 0, target_colour, GL_RENDERBUFFER, 0, 0, 0,
-                       0, width, height, 1);
-    glCopyImageSubData(depth, GL_RENDERBUFFER, 0, 0, 0, 0, target_depth, GL_RENDERBUFFER, 0, 0, 0,
-                       0, width, height, 1);
+    gl_entries().copy_image_sub_data(colour, GL_RENDERBUFFER, 0, 0, 0, 0, target_colour,
+                                     GL_RENDERBUFFER, 0, 0, 0, 0, width, height, 1);
+    gl_entries().copy_image_sub_data(depth, GL_RENDERBUFFER, 0, 0, 0, 0, target_depth,
+                                     GL_RENDERBUFFER, 0, 0, 0, 0, width, height, 1);
 }

@@ -10,9 +10,6 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +33,7 @@
 #include "shell/hud.h"
 #include "shell/intro.h"
 #include "shell/options.h"
+#include "shell/platform.h"
 #include "shell/replay.h"
 #include "shell/screen.h"
 #include "shell/window.h"
@@ -203,9 +201,12 @@ int run_game(const options& chosen) {
             return unusable_file_status;
         }
     }
-    if (!chosen.data_directory.empty() && chdir(chosen.data_directory.c_str()) != 0) {
-        std::fprintf(stderr, "pitfling: cannot use the data folder %s: %s\n",
-                     chosen.data_directory.c_str(), std::strerror(errno));
+    const std::string data_folder =
+        chosen.data_directory.empty() ? default_data_folder() : chosen.data_directory;
+    std::string folder_error;
+    if (!data_folder.empty() && !enter_folder(data_folder, folder_error)) {
+        std::fprintf(stderr, "pitfling: cannot use the data folder %s: %s\n", data_folder.c_str(),
+                     folder_error.c_str());
         return unusable_file_status;
     }
     if (chosen.headless) return replay_headless(recorded);

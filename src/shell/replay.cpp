@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
 #include <system_error>
+#include "shell/platform.h"
 
 namespace {
 
@@ -138,7 +140,7 @@ bool parse_replay(const std::uint8_t* bytes, std::size_t size, replay& out, std:
 }
 
 bool read_replay(const std::string& path, replay& out, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(system_path(path), "rb");
     if (!file) return fail(error, std::strerror(errno));
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
@@ -180,15 +182,15 @@ bool replay_writer::open(const std::string& file_path, std::string& error) {
     close();
     // Kept whole: the game changes its working folder after opening.
     std::error_code no_folder;
-    path = std::filesystem::absolute(file_path, no_folder).string();
-    if (no_folder) path = file_path;
+    path = std::filesystem::absolute(system_path(file_path), no_folder);
+    if (no_folder) path = system_path(file_path);
     begun = false;
     frames = 0;
     whole_bytes = 0;
     std::error_code unknown;
     made_here = !std::filesystem::exists(path, unknown) && !unknown;
     // Appending neither truncates nor moves what is there: an earlier game stays until begin.
-    file = std::fopen(path.c_str(), "ab");
+    file = open_file(path, "ab");
     if (!file) {
         made_here = false;
         return fail(error, std::strerror(errno));
@@ -198,7 +200,8 @@ bool replay_writer::open(const std::string& file_path, std::string& error) {
 
 bool replay_writer::begin(std::uint32_t seed, const std::string& game_version, std::string& error) {
     if (!file) return fail(error, "the recording is closed");
-    file = std::freopen(path.c_str(), "wb", file);
+    std::fclose(file);
+    file = open_file(path, "wb");
     if (!file) {
         error = std::strerror(errno);
         begun = true;  // the file is emptied: there is no earlier game left to keep

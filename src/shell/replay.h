@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ struct replay {
 // reason in error ("frame 12 has unknown flags"); nothing is read outside the bytes given. A
 // last frame cut short is no fault: see cut_short_in_frame.
 bool parse_replay(const std::uint8_t* bytes, std::size_t size, replay& out, std::string& error);
-// Reads and decodes the file at path; a file that cannot be read is a fault like any other.
+// Reads and decodes the file at path (UTF-8); a file that cannot be read is a fault like any
+// other.
 bool read_replay(const std::string& path, replay& out, std::string& error);
 
 // The line to tell the player about a recording that plays, or an empty one: a last frame cut
@@ -58,7 +60,8 @@ public:
     // Closes the file; one that open made and that no recording began in is removed again.
     ~replay_writer();
 
-    // Opens the file for a game to come, so that a path that cannot be written is found out
+    // Opens the file (a UTF-8 path) for a game to come, so that a path that cannot be written is
+    // found out
     // before anything else starts. An existing file is left as it is until begin. On failure
     // returns false with the system's reason in error.
     bool open(const std::string& path, std::string& error);
@@ -77,7 +80,7 @@ public:
 private:
     bool stop(std::string& error);
 
-    std::string path;
+    std::filesystem::path path;  // as the system names it, whole
     std::FILE* file = nullptr;
     bool made_here = false;          // the file did not exist before open
     bool begun = false;              // the header is written

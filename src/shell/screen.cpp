@@ -9,10 +9,11 @@
 #include <string>
 
 #include "shell/options.h"
+#include "shell/platform.h"
 
 void ask_for_scaled_window(const options& chosen) {
     if (chosen.scale <= 1) return;
-    setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(chosen.scale).c_str(), 0);
+    set_environment_default("SDL12COMPAT_WINDOW_SCALING", std::to_string(chosen.scale));
 }
 
 bool is_fullscreen_toggle(const SDL_Event& event) {

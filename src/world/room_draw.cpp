@@ -6,15 +6,14 @@
 // world::update_and_draw, the whole frame drawn, lives here too. Depends on spike_field.h, the
 // people's and the popups' drawing, the stone and blood textures of the shared services, and
 // OpenGL.
-#define GL_GLEXT_PROTOTYPES  // glMultiDrawArrays, OpenGL 1.4
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "gfx/gl_entry.h"
 #include "gfx/texture.h"
 #include "services/services.h"
 #include "world/blooddrop.h"
@@ -239,9 +238,17 @@ void draw_spikes(const spikefield& field, spike_parts parts) {
     const std::size_t count = field.spikes.size();
     if (parts == spike_parts::sides) {
         const side_ranges& sides = sides_of(count);
+        const auto multi_draw = gl_entries().multi_draw_arrays;
         for (std::size_t first = 0; first < count; first += spikes_per_draw) {
-            glMultiDrawArrays(GL_TRIANGLES, &sides.firsts[first], &sides.counts[first],
-                              static_cast<GLsizei>(std::min(spikes_per_draw, count - first)));
+            const std::size_t batch = std::min(spikes_per_draw, count - first);
+            if (multi_draw) {
+                multi_draw(GL_TRIANGLES, &sides.firsts[first], &sides.counts[first],
+                           static_cast<GLsizei>(batch));
+                continue;
+            }
+            for (std::size_t i = first; i < first + batch; ++i) {  // what one multiple draw does
+                glDrawArrays(GL_TRIANGLES, sides.firsts[i], sides.counts[i]);
+            }
         }
     } else {
         constexpr std::size_t batch = spikes_per_draw * spikefield::vertices_per_spike;

@@ -1,0 +1,42 @@
+// The lookup of the entry points past OpenGL 1.1. Depends on SDL and GL.
+#include "gfx/gl_entry.h"
+
+#include <SDL/SDL.h>
+
+namespace {
+template <typename function>
+void look_up(function& entry, const char* name) {
+    entry = reinterpret_cast<function>(SDL_GL_GetProcAddress(name));
+}
+
+gl_entry_points looked_up() {
+    gl_entry_points gl;
+    look_up(gl.multi_draw_arrays, "glMultiDrawArrays");
+    look_up(gl.gen_framebuffers, "glGenFramebuffers");
+    look_up(gl.delete_framebuffers, "glDeleteFramebuffers");
+    look_up(gl.bind_framebuffer, "glBindFramebuffer");
+    look_up(gl.is_framebuffer, "glIsFramebuffer");
+    look_up(gl.check_framebuffer_status, "glCheckFramebufferStatus");
+    look_up(gl.framebuffer_renderbuffer, "glFramebufferRenderbuffer");
+    look_up(gl.get_framebuffer_attachment_parameteriv, "glGetFramebufferAttachmentParameteriv");
+    look_up(gl.gen_renderbuffers, "glGenRenderbuffers");
+    look_up(gl.delete_renderbuffers, "glDeleteRenderbuffers");
+    look_up(gl.bind_renderbuffer, "glBindRenderbuffer");
+    look_up(gl.renderbuffer_storage, "glRenderbufferStorage");
+    look_up(gl.get_renderbuffer_parameteriv, "glGetRenderbufferParameteriv");
+    look_up(gl.copy_image_sub_data, "glCopyImageSubData");
+    return gl;
+}
+}  // namespace
+
+bool gl_entry_points::has_frame_buffers() const {
+    return gen_framebuffers && delete_framebuffers && bind_framebuffer && is_framebuffer &&
+           check_framebuffer_status && framebuffer_renderbuffer &&
+           get_framebuffer_attachment_parameteriv && gen_renderbuffers && delete_renderbuffers &&
+           bind_renderbuffer && renderbuffer_storage && get_renderbuffer_parameteriv;
+}
+
+const gl_entry_points& gl_entries() {
+    static const gl_entry_points gl = looked_up();
+    return gl;
+}

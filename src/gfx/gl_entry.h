@@ -1,0 +1,37 @@
+// OpenGL past 1.1, asked of the driver at run time. Windows' opengl32.dll exports only OpenGL
+// 1.1, so every later entry point the game calls is looked up through SDL once a context exists,
+// on every system alike. Where the driver lacks one it stays null, and its caller goes the way it
+// goes on any driver without it: the spikes go one draw a batch of spikes at a time without
+// glMultiDrawArrays, and the still picture is not kept without frame buffers and image copies.
+// Depends on SDL and GL.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+struct gl_entry_points {
+    // OpenGL 1.4
+    PFNGLMULTIDRAWARRAYSPROC multi_draw_arrays = nullptr;
+    // Frame buffer objects: OpenGL 3.0 or GL_ARB_framebuffer_object
+    PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
+    PFNGLISFRAMEBUFFERPROC is_framebuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC get_framebuffer_attachment_parameteriv = nullptr;
+    PFNGLGENRENDERBUFFERSPROC gen_renderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bind_renderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage = nullptr;
+    PFNGLGETRENDERBUFFERPARAMETERIVPROC get_renderbuffer_parameteriv = nullptr;
+    // Image copies: OpenGL 4.3 or GL_ARB_copy_image
+    PFNGLCOPYIMAGESUBDATAPROC copy_image_sub_data = nullptr;
+
+    // Every frame-buffer entry point was found.
+    bool has_frame_buffers() const;
+};
+
+// The entry points of the current context, looked up on the first call and kept: the game has
+// one context, kept across fullscreen switches.
+const gl_entry_points& gl_entries();
