@@ -102,6 +102,11 @@ TEST(decoding_ahead, what_it_cannot_decode_ahead_is_decoded_when_taken_or_is_not
 TEST(decoding_ahead, untaken_it_waits_for_its_thread_and_frees_what_it_decoded) {
     // The leak check of the sanitizer build reports anything that is not freed.
     { decoding_ahead ahead(music, pictures); }
+    {
+        // Without a thread the first take decodes everything; the music is left untaken.
+        decoding_ahead partly(music, pictures, decoding_ahead::where::when_taken);
+        EXPECT_FALSE(partly.take_picture(0).empty());
+    }
     decoding_ahead taken_early(music, pictures);
     EXPECT_NE(taken_early.take_music(), nullptr);
 }
