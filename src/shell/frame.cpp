@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "services/services.h"
+#include "services/trig.h"
 #include "shell/screen.h"
 
 namespace {
@@ -171,10 +172,13 @@ void cast_shot(frame_state& state, segment& ray) {
     const double spread = 2.0 * spread_degrees;
     const double a = (state.gun_yaw + spread * r1 / random_max - spread_degrees) / 180.0 * pi;
     const double b = (state.gun_pitch + spread * r2 / random_max - spread_degrees) / 180.0 * pi;
+    double sin_a, cos_a, sin_b, cos_b;
+    sin_cos(a, sin_a, cos_a);
+    sin_cos(b, sin_b, cos_b);
     ray.start = {muzzle_x, muzzle_y, muzzle_z};
     // The y part carries no cos b: the segment is 200 long only when aimed along x or level.
-    ray.end = {muzzle_x + pellet_reach * std::cos(a) * std::cos(b), pellet_reach * std::sin(a),
-               muzzle_z + pellet_reach * std::sin(b)};
+    ray.end = {muzzle_x + pellet_reach * cos_a * cos_b, pellet_reach * sin_a,
+               muzzle_z + pellet_reach * sin_b};
 }
 
 void quit_game() {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "services/services.h"
+#include "services/trig.h"
 #include "world/world.h"
 
 namespace {
@@ -74,18 +75,18 @@ vec operator*(const turn& a, const vec& v) {
 
 // Right-handed turns by a number of degrees about one axis, as glRotated gives them.
 turn about_z(double degrees) {
-    const double c = std::cos(degrees * degrees_to_radians);
-    const double s = std::sin(degrees * degrees_to_radians);
+    double s, c;
+    sin_cos(degrees * degrees_to_radians, s, c);
     return {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
 }
 turn about_x(double degrees) {
-    const double c = std::cos(degrees * degrees_to_radians);
-    const double s = std::sin(degrees * degrees_to_radians);
+    double s, c;
+    sin_cos(degrees * degrees_to_radians, s, c);
     return {{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
 }
 turn about_y(double degrees) {
-    const double c = std::cos(degrees * degrees_to_radians);
-    const double s = std::sin(degrees * degrees_to_radians);
+    double s, c;
+    sin_cos(degrees * degrees_to_radians, s, c);
     return {{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
 }
 
