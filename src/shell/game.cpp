@@ -37,6 +37,7 @@
 #include "shell/replay.h"
 #include "shell/screen.h"
 #include "shell/window.h"
+#include "world/checksum.h"
 #include "world/popup.h"
 #include "world/world.h"
 
@@ -106,10 +107,12 @@ struct frame_source {
     std::string record_path;            // as the player named it, for the messages
 };
 
-// The summary of a finished game, one line: the figures a replay is checked against.
+// The summary of a finished game, one line: the figures a replay is checked against, and the
+// checksum of everything the game's rules keep.
 void print_summary(const world& game_world, std::size_t frames) {
-    std::printf("score %d, best juggle %d, frames %zu, people launched %d\n", score, max_juggle,
-                frames, game_world.people_launched);
+    std::printf("score %d, best juggle %d, frames %zu, people launched %d, checksum %016llx\n",
+                score, max_juggle, frames, game_world.people_launched,
+                static_cast<unsigned long long>(game_checksum(game_world)));
 }
 
 // The player is told on screen as well: a game started from the desktop has no terminal.
