@@ -4,6 +4,7 @@
 #include "services/services.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,19 +14,21 @@
 
 // ---- random generator ------------------------------------------------------------------------
 namespace {
-unsigned long generator_state = 1;  // written by random_next and random_seed only
+// 32 bits on every system: the numbers drawn depend on the low 32 bits alone, and a wider state
+// (unsigned long is 64 bits on Linux, 32 on Windows) would only carry bits nothing reads.
+std::uint32_t generator_state = 1;  // written by random_next and random_seed only
 }
 
 int random_next() {
-    generator_state = generator_state * 1103515245ul + 12345ul;
-    return static_cast<int>(static_cast<unsigned>(generator_state / 65536) % 32768);
+    generator_state = generator_state * 1103515245u + 12345u;
+    return static_cast<int>(generator_state / 65536 % 32768);
 }
 
 void random_seed(unsigned seed) {
     generator_state = seed;
 }
 
-unsigned long random_state() {
+std::uint32_t random_state() {
     return generator_state;
 }
 

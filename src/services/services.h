@@ -4,6 +4,8 @@
 // neither. The frame loop writes shot_ray and water_level; everybody else only reads them.
 #pragma once
 
+#include <cstdint>
+
 class texture;
 class font;
 class mixer;
@@ -15,7 +17,7 @@ constexpr int random_max = 32767;
 int random_next();
 void random_seed(unsigned seed);
 // Where the sequence stands: two runs that drew the same numbers from the same seed agree on it.
-unsigned long random_state();
+std::uint32_t random_state();
 
 // ---- text --------------------------------------------------------------------------------------
 // printf-style formatting into a buffer that format_text owns; the result stays valid only until
