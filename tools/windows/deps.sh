@@ -39,10 +39,9 @@ declare -A archive=(
 declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=1 [libmad]=1 [sdl2]=1 [sdl12-compat]=1 [sdl-image]=1)
 
 # What a DLL of ours may import besides our own DLLs: Windows' own system DLLs.
-system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll
+system_dlls=(kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll
   oleaut32.dll imm32.dll version.dll winmm.dll setupapi.dll cfgmgr32.dll hid.dll shlwapi.dll
-  opengl32.dll glu32.dll dinput8.dll dsound.dll xinput1_4.dll ws2_32.dll comdlg32.dll "
-system_dlls=" $(echo $system_dlls) " # one space between names
+  opengl32.dll glu32.dll dinput8.dll dsound.dll xinput1_4.dll ws2_32.dll comdlg32.dll)
 
 die() {
   echo "deps.sh: $*" >&2
@@ -111,7 +110,7 @@ done
 
 # --- Building --------------------------------------------------------------------------------
 
-mkdir -p "$prefix" "$work"
+mkdir -p "$prefix"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH="" PKG_CONFIG_SYSROOT_DIR=""
 export CFLAGS="-O2" LDFLAGS="-static-libgcc"
 unset CPPFLAGS CXXFLAGS LIBS 2>/dev/null || true
@@ -149,10 +148,12 @@ dll_build() { # DLL IMPLIB SOURCES...
   local dll=$1 implib=$2 objects=() s
   shift 2
   for s in "$@"; do
+    # shellcheck disable=SC2086 # flag lists
     "$cc" $CFLAGS $cflags -c "$src/$s" -o "$build/${s%.c}.o"
     objects+=("$build/${s%.c}.o")
   done
   mkdir -p "$stage$prefix/bin" "$stage$prefix/lib/pkgconfig" "$stage$prefix/include"
+  # shellcheck disable=SC2086
   "$cc" -shared $LDFLAGS -o "$stage$prefix/bin/$dll" "${objects[@]}" \
     -Wl,--out-implib,"$stage$prefix/lib/$implib"
 }
@@ -207,6 +208,7 @@ build_libmad() {
 #define SIZEOF_LONG 4
 #define SIZEOF_LONG_LONG 8
 EOF
+  # shellcheck disable=SC2016 # sed's $ (the last line), not the shell's
   {
     sed -e '1s|.*|/*|' -e '1b' -e '$s|.*| */|' -e '$b' -e 's/^.*/ *&/' "$src/COPYRIGHT"
     printf '\n# ifdef __cplusplus\nextern "C" {\n# endif\n\n# define FPM_64BIT\n\n'
@@ -250,6 +252,7 @@ build_sdl12-compat() {
   # SDL.dll loads SDL2.dll at run time (LoadLibrary: the exe's folder first).
   cmake_build -DSDL2_INCLUDE_DIR="$prefix/include/SDL2" -DSDL12TESTS=OFF -DSDL12DEVEL=ON
   # What the game asks pkg-config for is "sdl", and it includes <SDL/SDL.h>: also -I include.
+  # shellcheck disable=SC2016 # pkg-config's ${includedir}
   sed -e 's/^Name: .*/Name: sdl/' -e 's|^Cflags: -I${includedir}/SDL|Cflags: -I${includedir}/SDL -I${includedir}|' \
     "$stage$prefix/lib/pkgconfig/sdl12_compat.pc" >"$stage$prefix/lib/pkgconfig/sdl.pc"
 }
@@ -284,10 +287,11 @@ install_stage() {
 
 current_lib=""
 current_log=""
+exec 3>&2 # the terminal's stderr, for when a build's output goes to its log
 on_exit() {
   [ "$1" -ne 0 ] && [ -n "$current_lib" ] || return 0
-  echo "deps.sh: building $current_lib failed (nothing of it installed); the end of ${current_log#"$top"/}:" >&2
-  tail -n 25 "$current_log" >&2 || true
+  echo "deps.sh: building $current_lib failed (nothing of it installed); the end of ${current_log#"$top"/}:" >&3
+  tail -n 25 "$current_log" >&3 || true
 }
 trap 'on_exit $?' EXIT
 
@@ -304,6 +308,7 @@ for lib in "${libraries[@]}"; do
   current_log=$work/$lib.log
   echo "$lib: building from ${archive[$lib]} (log: ${current_log#"$top"/})"
   start=$SECONDS
+  mkdir -p "$work"
   {
     unpack "$lib"
     "build_$lib"
@@ -324,14 +329,14 @@ for gl in gl:opengl32:OpenGL glu:glu32:"OpenGL Utility library"; do
   printf 'Name: %s\nDescription: %s (Windows: %s.dll)\nVersion: 1.1\nLibs: -l%s\nCflags:\n' \
     "$name" "$description" "$lib" "$lib" >"$prefix/lib/pkgconfig/$name.pc"
 done
-ours=" $(tr 'A-Z\n' 'a-z ' <"$prefix/dlls.txt") "
+allowed=" $(tr '[:upper:]' '[:lower:]' <"$prefix/dlls.txt" | tr '\n' ' ') ${system_dlls[*]} "
 
 # Stops unless every DLL that PE file $1 imports is one of ours or one of Windows' own.
 check_imports() {
   local name bad=()
   while read -r name; do
-    name=$(tr 'A-Z' 'a-z' <<<"$name")
-    case "$ours $system_dlls" in *" $name "*) ;; *) bad+=("$name") ;; esac
+    name=$(tr '[:upper:]' '[:lower:]' <<<"$name")
+    case $allowed in *" $name "*) ;; *) bad+=("$name") ;; esac
   done < <("$host-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
   [ ${#bad[@]} -eq 0 ] || die "${1#"$top"/} imports ${bad[*]}, which is neither ours nor part of Windows"
 }
