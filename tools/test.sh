@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: unit tests, GL tests
-# on SDL's offscreen driver, end-to-end tests that start their own Xvfb, and the checks of the
-# Debian package, which it builds (and checks with lintian) with tools/package.sh first.
+# on SDL's offscreen driver, end-to-end tests that start their own Xvfb, the checks of the
+# Debian package, which it builds (and checks with lintian) with tools/package.sh first, and the
+# Windows build under Wine, which tools/windows/build.sh cross-builds first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-deps.sh" --test --package
 cmake -S "$top" -B "$top/build" -DPITFLING_TESTS=ON -DPITFLING_BENCH=ON -DPITFLING_WERROR=ON >/dev/null
 cmake --build "$top/build" -j "$(nproc)"
 bash "$top/tools/package.sh"
+bash "$top/tools/windows/build.sh"
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 export PITFLING_DEB="$top/build-deb/pitfling_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
 cd "$top/build"

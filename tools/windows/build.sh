@@ -16,9 +16,10 @@ die() {
     exit 1
 }
 
-# The packer and the archiver, besides what deps.sh installs for the libraries.
+# The packer and the archiver, and Wine with what the tests under it use, besides what deps.sh
+# installs for the libraries.
 missing=()
-for p in nsis zip; do
+for p in nsis zip unzip wine wine64 xvfb xdotool x11-utils imagemagick; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" = "install ok installed" ] ||
         missing+=("$p")
 done
@@ -54,7 +55,9 @@ cp -r "$top/data" "$stage/data"
 sed "s/@VERSION@/$version/g" "$here/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
 sed 's/$/\r/' "$top/COPYING" >"$stage/COPYING.txt"
 for licence in "$top"/third_party/licences/*; do
-    sed 's/$/\r/' "$licence" >"$stage/licences/$(basename "$licence").txt"
+    base=$(basename "$licence")
+    case ${base,,} in *.txt) ;; *) base=$base.txt ;; esac
+    sed 's/$/\r/' "$licence" >"$stage/licences/$base"
 done
 
 rm -f "$out/$name-windows-x86_64.zip"

@@ -3,7 +3,8 @@
 ; uninstaller registered in Apps & Features that removes exactly what was installed. /S installs
 ; silently. Built by tools/windows/build.sh:
 ;   makensis -DVERSION=1.0 -DSTAGE=<the staged game folder> -DICON=<pitfling.ico> -DOUTFILE=<setup.exe>
-Unicode true
+; A 64-bit installer for a 64-bit game (and Wine without its 32-bit half runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI

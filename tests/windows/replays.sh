@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Windows build, from its zip under Wine, with no window: every golden replay played headless
+# prints exactly the line the Linux build prints (the checksum of the whole game included), also
+# from a folder whose name is not ASCII; --help and --version print to the console with status 0;
+# and a file that cannot be read ends it with status 1, as on Linux.
+source "$(dirname "$0")/lib.bash" "$@"
+goldens=$(cd "$(dirname "$0")/../replays" && pwd)
+
+unicode_dir="$work/Zoë's games"
+mkdir -p "$unicode_dir"
+for recording in "$goldens"/*.pfr; do
+    name=$(basename "$recording" .pfr)
+    linux=$(cd "$data_dir" && "$binary" --replay "$recording" --headless)
+    [ "$linux" = "$(cat "$goldens/$name.expected")" ] || fail "$name: the Linux build printed '$linux'"
+    # From a working folder elsewhere: the game finds its data beside pitfling.exe.
+    run_windows "$work" --replay "$(windows_path "$recording")" --headless
+    [ "$status" -eq 0 ] || fail "$name: status $status under Wine: $(cat "$work/wine.err")"
+    [ "$(cat "$work/wine.out")" = "$linux" ] ||
+        fail "$name: Windows printed '$(cat "$work/wine.out")', Linux '$linux'"
+    cp "$recording" "$unicode_dir/$name.pfr"
+    run_windows "$work" --replay "$(windows_path "$unicode_dir/$name.pfr")" --headless
+    [ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "$linux" ] ||
+        fail "$name from $unicode_dir: status $status, '$(cat "$work/wine.out")' $(cat "$work/wine.err")"
+    echo "$name: $linux (Linux and Windows alike)"
+done
+
+run_windows "$work" --version
+[ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "pitfling $version" ] ||
+    fail "--version: status $status, '$(cat "$work/wine.out")'"
+run_windows "$work" --help
+[ "$status" -eq 0 ] && diff -q "$work/wine.out" <("$binary" --help) >/dev/null ||
+    fail "--help under Wine differs from Linux's: $(cat "$work/wine.out")"
+run_windows "$work" --replay "$(windows_path "$work/missing.pfr")" --headless
+[ "$status" -eq 1 ] && grep -q "missing.pfr: No such file or directory" "$work/wine.err" ||
+    fail "a missing recording: status $status, '$(cat "$work/wine.err")'"
+echo "Windows replays as Linux does"
