@@ -1,14 +1,19 @@
 // The cost of the world's rules without drawing: one frame of world::step with 21 people waiting
 // and 1 to 1000 bodies in flight, the same frame with a pellet crossing the room on every frame,
 // and the blood-drop pass alone with 100 to 10000 drops. Bodies are thrown anew every 100
-// frames, so the figures weigh flight, landing on the spikes and lying there alike.
+// frames, so the figures weigh flight, landing on the spikes and lying there alike. And the
+// game's own sine and cosine, against the C library's, and the spike field's layout that takes
+// three turns a spike.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "services/services.h"
+#include "services/trig.h"
 #include "world/blooddrop.h"
 #include "world/scenes.h"
+#include "world/spike_field.h"
 #include "world/world.h"
 
 namespace {
@@ -102,5 +107,35 @@ BENCHMARK(blood_drop_pass)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+// Angles as a shot's, spread over the aim's reach.
+void sine_and_cosine(benchmark::State& state) {
+    const bool own = state.range(0) == 1;
+    state.SetLabel(own ? "the game's" : "the C library's");
+    double x = 2.1, total = 0;
+    for (auto _ : state) {
+        double s, c;
+        if (own) {
+            sin_cos(x, s, c);
+        } else {
+            s = std::sin(x);
+            c = std::cos(x);
+        }
+        total += s + c;
+        x = x < 4.2 ? x + 0.001 : 2.1;
+    }
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(sine_and_cosine)->Arg(1)->Arg(0);
+
+void spike_field_lay_out(benchmark::State& state) {
+    for (auto _ : state) {
+        spikefield field;
+        field.lay_out();
+        benchmark::DoNotOptimize(field.spikes.data());
+    }
+    random_seed(1);
+}
+BENCHMARK(spike_field_lay_out)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -106,16 +106,30 @@ constexpr double half_pi_1 = 1.5707963267948966, half_pi_2 = 6.123233995736766e-
 constexpr double two_over_pi = 0.6366197723675814;
 
 // sin r and cos r for |r| <= pi/4 (a little more is fine): Horner's rule over the Taylor series.
-// The last terms, r^31 / 31! and r^30 / 30!, are below 1e-36 of the sums.
+// The last terms, r^31 / 31! and r^30 / 30!, are below 1e-36 of the sums. The terms from r^14 on
+// add up to less than 1e-13, so they are summed in plain doubles (off by less than 1e-29) and
+// only the rest in double-double, which halves the work.
+constexpr int first_double_double_term = 14;
+
 void series(dd r, dd& sine, dd& cosine) {
     const dd r2 = r * r;
-    dd s = inverse_factorial[terms - 1];  // odd powers: 1/31!, 1/29!, ..., 1/3!, 1
-    for (int n = terms - 2; n >= 1; n -= 2) {
+    // Odd powers: 1/31!, 1/29!, ..., 1/15! in doubles, then 1/13!, ..., 1/3!, 1 in double-double.
+    double sine_tail = inverse_factorial[terms - 1].hi;
+    for (int n = terms - 2; n > first_double_double_term; n -= 2) {
+        sine_tail = inverse_factorial[n - 1].hi - r2.hi * sine_tail;
+    }
+    dd s{sine_tail, 0.0};
+    for (int n = first_double_double_term - 1; n >= 1; n -= 2) {
         s = inverse_factorial[n - 1] + -(r2 * s);
     }
     sine = r * s;
-    dd c = inverse_factorial[terms - 2];  // even powers: 1/30!, ..., 1/2!, 1
-    for (int n = terms - 3; n >= 2; n -= 2) {
+    // Even powers: 1/30!, ..., 1/16! in doubles, then 1/14!, ..., 1/2! in double-double.
+    double cosine_tail = inverse_factorial[terms - 2].hi;
+    for (int n = terms - 3; n > first_double_double_term; n -= 2) {
+        cosine_tail = inverse_factorial[n - 1].hi - r2.hi * cosine_tail;
+    }
+    dd c{cosine_tail, 0.0};
+    for (int n = first_double_double_term; n >= 2; n -= 2) {
         c = inverse_factorial[n - 1] + -(r2 * c);
     }
     cosine = dd{1.0, 0.0} + -(r2 * c);
