@@ -4,28 +4,35 @@
 # tools/frame_work/frame_probe.c for what "work" and "start-up" mean).
 #
 # The floor program runs first, its frames only clearing, swapping and sleeping. Then the game:
-# the intro is skipped with a key, and the play-through launches three people with the lever and
-# fires a dozen shots. With --crowd it launches twenty people, about 1.3 s apart (the world
-# ignores a launch while the next person still walks to the pad), and measures the frames from
-# the twentieth launch on, with twenty bodies in the room and shots still fired.
+# the intro is skipped with a key, and three phases are played and measured one after another:
+#   play   three people launched with the lever and a dozen shots fired;
+#   flood  Space held while shooting: the water rises to the top and stays, then, let go, sinks;
+#   crowd  twenty people launched about 1.3 s apart (the world ignores a launch while the next
+#          person still walks to the pad), then shots with twenty bodies in the room; the frames
+#          from the twentieth launch on are measured.
 #
-# Prints, for each round, the frames counted, the median and p99 work, the start-up to the first
-# swapped frame (the game's is in the intro) and the game against the floor.
+# Prints, for each round, the frames counted, the median and p99 work of the floor and of each
+# phase, the start-up to the first swapped frame (the game's is in the intro) and the game against
+# the floor.
 #
-# Usage: tools/frame_work.sh [--crowd] [--rounds N] [--marks] [--perf FILE] [BUILD_DIR]
-#   --marks      also prints the start-up steps of both (SDL, window, sound device, data files)
-#   --perf FILE  records the game's measured stretch with `perf record -g` (every thread) in FILE
+# Usage: tools/frame_work.sh [--phases LIST] [--rounds N] [--marks] [--perf FILE] [BUILD_DIR]
+#   --phases LIST  the phases to play, of play,flood,crowd (default: all three)
+#   --crowd        the same as --phases crowd
+#   --marks        also prints the start-up steps of both (SDL, window, sound device, data files)
+#   --perf FILE    records each phase's measured stretch with `perf record -g` (every thread) in
+#                  FILE.PHASE
 # Needs Xvfb, xdotool and gcc. The display is :81 unless FRAME_WORK_DISPLAY says otherwise.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-crowd=0
+phases=play,flood,crowd
 rounds=1
 marks=0
 perf_out=""
 build=$top/build
 while [ $# -gt 0 ]; do
     case "$1" in
-        --crowd) crowd=1 ;;
+        --crowd) phases=crowd ;;
+        --phases) phases=$2; shift ;;
         --rounds) rounds=$2; shift ;;
         --marks) marks=1 ;;
         --perf) perf_out=$(realpath -m "$2"); shift ;;
@@ -79,6 +86,20 @@ shoot() {
     sleep 0.3
 }
 
+# perf over one phase's measured stretch, when asked for.
+perf_pid=""
+start_perf() {
+    [ -n "$perf_out" ] || return 0
+    perf record -g -F 499 -o "$perf_out.$1" -p "$started" >/dev/null 2>&1 &
+    perf_pid=$!
+}
+stop_perf() {
+    [ -n "$perf_pid" ] || return 0
+    kill -INT "$perf_pid"
+    wait "$perf_pid" || true
+    perf_pid=""
+}
+
 # Work statistics of the frames in the log between two wall-clock times: count, median, p99.
 stats() {
     awk -v from="$2" -v to="$3" '$1 == "frame" && $2 >= from && $2 <= to { print $3 }' "$1" |
@@ -108,51 +129,62 @@ for round in $(seq "$rounds"); do
     sleep 0.5
     xdotool mousemove 320 240 key space
     sleep 1
-    if [ -n "$perf_out" ]; then
-        perf record -g -F 499 -o "$perf_out" -p "$started" >/dev/null 2>&1 &
-        perf_pid=$!
-    fi
-    game_from=$(now)
-    if [ "$crowd" = 1 ]; then
-        for i in $(seq 20); do
-            pull_lever $((250 + (i * 67) % 350))
-            sleep 0.35
-            shoot $((200 + (i * 41) % 300)) $((150 + (i * 29) % 120))
-            sleep 0.6
-        done
-        game_from=$(now)
-        for i in $(seq 12); do shoot $((180 + i * 25)) $((140 + (i % 4) * 30)); done
-        sleep 1
-    else
-        for x in 450 330 560; do
-            pull_lever "$x"
-            sleep 0.4
-            for target in "260 200" "320 170" "380 220" "300 250"; do
-                # shellcheck disable=SC2086
-                shoot $target
-            done
-            sleep 0.6
-        done
-    fi
-    game_to=$(now)
-    if [ -n "$perf_out" ]; then
-        kill -INT "$perf_pid"
-        wait "$perf_pid" || true
-    fi
+    declare -A phase_from=() phase_to=()
+    for phase in ${phases//,/ }; do
+        start_perf "$phase"
+        phase_from[$phase]=$(now)
+        case $phase in
+            play)
+                for x in 450 330 560; do
+                    pull_lever "$x"
+                    sleep 0.4
+                    for target in "260 200" "320 170" "380 220" "300 250"; do
+                        # shellcheck disable=SC2086
+                        shoot $target
+                    done
+                    sleep 0.6
+                done ;;
+            flood)
+                xdotool keydown space
+                for i in $(seq 12); do shoot $((200 + i * 20)) $((150 + (i % 3) * 40)); done
+                xdotool keyup space
+                for i in $(seq 10); do shoot $((440 - i * 20)) $((160 + (i % 3) * 40)); done ;;
+            crowd)
+                for i in $(seq 20); do
+                    pull_lever $((250 + (i * 67) % 350))
+                    sleep 0.35
+                    shoot $((200 + (i * 41) % 300)) $((150 + (i * 29) % 120))
+                    sleep 0.6
+                done
+                stop_perf
+                start_perf "$phase"
+                phase_from[$phase]=$(now)
+                for i in $(seq 12); do shoot $((180 + i * 25)) $((140 + (i % 4) * 30)); done
+                sleep 1 ;;
+            *)
+                echo "unknown phase $phase (of play, flood, crowd)" >&2
+                exit 64 ;;
+        esac
+        phase_to[$phase]=$(now)
+        stop_perf
+    done
     xdotool key Escape
     wait "$started" || true
 
     read -r floor_n floor_median floor_p99 <<<"$(stats "$work/floor.log" "$floor_from" "$floor_to")"
-    read -r game_n game_median game_p99 <<<"$(stats "$work/game.log" "$game_from" "$game_to")"
     floor_start=$(start_up "$work/floor.log")
     game_start=$(start_up "$work/game.log")
-    echo "round $round$([ "$crowd" = 1 ] && echo ", twenty bodies") (load average before: $load)"
-    printf '  %-6s %6s %10s %10s %12s\n' "" frames "median ms" "p99 ms" "start-up ms"
-    printf '  %-6s %6d %10.2f %10.2f %12.0f\n' floor "$floor_n" "$floor_median" "$floor_p99" "$floor_start"
-    printf '  %-6s %6d %10.2f %10.2f %12.0f\n' game "$game_n" "$game_median" "$game_p99" "$game_start"
-    awk -v gm="$game_median" -v fm="$floor_median" -v gp="$game_p99" -v fp="$floor_p99" \
-        -v gs="$game_start" -v fs="$floor_start" 'BEGIN {
-            printf "  game / floor: median %.2fx, p99 %.2fx; start-up %+.0f ms\n", gm / fm, gp / fp, gs - fs }'
+    echo "round $round (load average before: $load)"
+    printf '  %-6s %6s %10s %10s %16s\n' "" frames "median ms" "p99 ms" "median, p99 / floor"
+    printf '  %-6s %6d %10.2f %10.2f\n' floor "$floor_n" "$floor_median" "$floor_p99"
+    for phase in ${phases//,/ }; do
+        read -r n median p99 <<<"$(stats "$work/game.log" "${phase_from[$phase]}" "${phase_to[$phase]}")"
+        awk -v name="$phase" -v n="$n" -v m="$median" -v p="$p99" -v fm="$floor_median" \
+            -v fp="$floor_p99" 'BEGIN {
+                printf "  %-6s %6d %10.2f %10.2f     %.2fx, %.2fx\n", name, n, m, p, m / fm, p / fp }'
+    done
+    awk -v gs="$game_start" -v fs="$floor_start" 'BEGIN {
+        printf "  start-up: floor %.0f ms, game %.0f ms, %+.0f ms\n", fs, gs, gs - fs }'
     if [ "$marks" = 1 ]; then
         for program in floor game; do
             echo "  the $program's start-up (ms from launch):"
