@@ -151,6 +151,19 @@ inline void intro(scripted_game&) {
     draw_intro(state);
 }
 
+// Twenty people flung one after another, a shot after each launch: bodies pile up on the
+// spikes, blood lands on them and the line walks on after every launch. Not a golden scene: the
+// every-frame test plays it.
+inline void crowd(scripted_game& g) {
+    for (int i = 0; i < 20; ++i) {
+        g.wait_for_pad();
+        g.pull_lever(250 + (i * 67) % 350);
+        g.frames(8);
+        g.shoot_at(200 + (i * 41) % 300, 150 + (i * 29) % 120);
+    }
+    g.frames(20);
+}
+
 struct scene {
     const char* name;
     unsigned seed;
@@ -165,6 +178,8 @@ inline constexpr scene all_scenes[] = {
     {"end_screen", 5, end_screen},
     {"intro", 6, intro},
 };
+
+inline constexpr scene crowd_scene = {"crowd", 7, crowd};
 
 // Names the scene in test output.
 inline void PrintTo(const scene& s, std::ostream* out) {

@@ -181,6 +181,18 @@ void still_picture::begin_drawing() {
     drawn = false;
 }
 
+void still_picture::begin_drawing_from(const still_picture& base) {
+    const bool same_frame = base.drawn && base.target == target && base.width == width &&
+                            base.height == height && frame != 0;
+    begin_drawing();
+    if (!same_frame) return;
+    const gl_entry_points& gl = gl_entries();
+    gl.copy_image_sub_data(base.colour, GL_RENDERBUFFER, 0, 0, 0, 0, colour, GL_RENDERBUFFER, 0, 0,
+                           0, 0, width, height, 1);
+    gl.copy_image_sub_data(base.depth, GL_RENDERBUFFER, 0, 0, 0, 0, depth, GL_RENDERBUFFER, 0, 0, 0,
+                           0, width, height, 1);
+}
+
 void still_picture::end_drawing() {
     gl_entries().bind_framebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
     gl_entries().bind_framebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));

@@ -32,6 +32,10 @@ public:
     // Draws from here to end_drawing go into the picture: its frame is bound and cleared with the
     // current clear colour, depth and stencil. The frames bound before are remembered.
     void begin_drawing();
+    // The same, the picture starting from another one's colour and depth instead of a clear: a
+    // picture of several layers, the lowest drawn once. The two must have been started for the
+    // same frame, and base must hold a picture; otherwise it starts from a clear.
+    void begin_drawing_from(const still_picture& base);
     // The frames bound before begin_drawing are bound again. The picture now holds what was drawn.
     void end_drawing();
 

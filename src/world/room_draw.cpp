@@ -176,12 +176,9 @@ struct room_arrays {
     GLsizei vertex_count() const { return static_cast<GLsizei>(positions.size() / 3); }
 };
 
-}  // namespace
-
-// What the room leaves for the draws after it, whether drawn or put back from a picture: the
-// stone bound with texturing on, and the colour, normal and texture coordinate of the last bar's
-// last corner.
-void world::leave_room_state() {
+// What the room leaves for the draws after it: the stone bound with texturing on, and the
+// colour, normal and texture coordinate of the last bar's last corner.
+void leave_room_state() {
     const room_quad last_bar = window_bar(bar_count - 1);
     const room_corner& last = last_bar.corners[3];
     glEnable(GL_TEXTURE_2D);
@@ -190,8 +187,6 @@ void world::leave_room_state() {
     glNormal3d(last_bar.normal_x, last_bar.normal_y, last_bar.normal_z);
     glTexCoord2d(last.u, last.v);
 }
-
-namespace {
 
 // ---- the spike field -------------------------------------------------------------------------
 
@@ -220,6 +215,14 @@ const side_ranges& sides_of(std::size_t count) {
         }
     }
     return ranges;
+}
+
+// The current colour and normal are undefined after drawing from colour and normal arrays: they
+// are left as drawing the spikes one by one left them, the last spike's base colour and normal.
+void leave_spikes_state(const spikefield& field) {
+    const std::uint8_t* last = &field.colours[(field.vertex_count() - 1) * 4];
+    glColor3ub(last[0], last[1], last[2]);
+    glNormal3d(0, 0, -1);
 }
 
 // The whole field (or only the spikes' sides) from the arrays of this frame, a batch of spikes a
@@ -259,11 +262,7 @@ void draw_spikes(const spikefield& field, spike_parts parts) {
         }
     }
     glPopClientAttrib();
-
-    // The current colour and normal are undefined after drawing from colour and normal arrays.
-    const std::uint8_t* last = &field.colours[(field.vertex_count() - 1) * 4];
-    glColor3ub(last[0], last[1], last[2]);
-    glNormal3d(0, 0, -1);
+    leave_spikes_state(field);
 }
 
 // Nothing is drawn before the rules have coloured the field for the first time.
@@ -299,10 +298,10 @@ void world::draw_room() const {
 
 void world::draw_scenery() const {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    // The spikes go before the room: the floor's pixels behind them then fail the depth test
-    // before they are textured and lit.
-    draw_spike_field_facing();
+    // The room before the spikes, as a picture of the room alone can stand in for it: where a
+    // spike meets the floor, the room wins the depth tie either way.
     draw_room();
+    draw_spike_field_facing();
 }
 
 namespace {
@@ -320,6 +319,11 @@ void world::update_and_draw() {
     draw_scenery();
     everything_drawn drawing;
     run_frame(&drawing);
+}
+
+void world::leave_spike_field_state() const {
+    glDisable(GL_TEXTURE_2D);
+    if (coloured(spike_field)) leave_spikes_state(spike_field);
 }
 
 void world::draw_spike_field() const {

@@ -49,7 +49,7 @@ world::world() {
 }
 
 void world::add_newcomer(double y) {
-    ++line_revision;
+    ++line_changes;
     auto made = std::make_unique<person>();
     made->place(line_x, y, spot_z);
     queue.push_back(made.get());
@@ -80,7 +80,7 @@ void world::launch(double force) {
     }
     if (!flung.launched) ++people_launched;
     flung.launched = true;
-    ++line_revision;
+    ++line_changes;
     advance_timer = advance_delay;
 }
 

@@ -61,20 +61,21 @@ public:
 
     // What a picture of the scenery may keep from frame to frame (the room never changes): the
     // spikes, and the people standing still in line, who stand still while no one in the line
-    // walks. The revision changes whenever one of them may look different: blood or the flood on
-    // the spikes, a launch, a step of anyone in line, someone joining or leaving.
-    std::uint64_t scenery_revision() const { return spike_field.revision + line_revision; }
+    // walks. The spike field's revision changes whenever blood or the flood changes a spike; the
+    // line's whenever someone in it may look different: a launch, a step of anyone in line,
+    // someone joining or leaving.
+    std::uint64_t line_revision() const { return line_changes; }
     std::vector<const person*> standing_still() const;
 
     void draw_room() const;  // the stone room, walkway, ledge and window bars (room_draw.cpp)
     void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
     // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
     void draw_spike_field_facing() const;
-    // The frame cleared, then the spikes and the room, as a frame starts (room_draw.cpp).
+    // The frame cleared, then the room and the spikes, as a frame starts (room_draw.cpp).
     void draw_scenery() const;
-    // The GL state that drawing the room leaves for the draws after it, set without drawing: for
-    // a frame whose scenery is copied in from a picture (room_draw.cpp).
-    static void leave_room_state();
+    // The GL state that drawing the spikes leaves for the draws after them, set without drawing:
+    // for a frame whose scenery is copied in from a picture (room_draw.cpp).
+    void leave_spike_field_state() const;
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.
@@ -89,5 +90,5 @@ private:
     void update_blood_drops(world_drawing* drawing);
 
     // Counts the changes to the people in line that a picture of them would show.
-    std::uint64_t line_revision = 0;
+    std::uint64_t line_changes = 0;
 };

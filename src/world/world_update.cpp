@@ -72,12 +72,12 @@ void world::run_frame(world_drawing* drawing) {
         if (p.removed) {
             forget(p);
             bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i));
-            ++line_revision;
+            ++line_changes;
             continue;
         }
         if (drawing) drawing->draw(p);
         // Someone in line moves only by walking (a step of the walk moves every point).
-        if (!p.launched && p.walking) ++line_revision;
+        if (!p.launched && p.walking) ++line_changes;
         p.update();
         check_points(p);
         ++i;
@@ -109,7 +109,7 @@ void world::check_points(person& p) {
         point& q = *p.points[i];
         // Under water a point floats free of its spike; nothing else happens to it this frame.
         if (water_level > q.z) {
-            if (!p.launched) ++line_revision;
+            if (!p.launched) ++line_changes;
             q.pinned = false;
             q.x += float_push_x;
             q.z += float_lift_z;
@@ -118,7 +118,7 @@ void world::check_points(person& p) {
         // Only a step that comes down through the spikes' height impales; a point already lying
         // low never does.
         if (q.z < spike_top_z && q.prev_z >= spike_top_z) {
-            if (!p.launched) ++line_revision;
+            if (!p.launched) ++line_changes;
             stain(q.x, q.y, spike_stain_reach, spike_stain_limit, spike_stain_amount);
             q.pinned = true;
             q.pin_x = q.x;
