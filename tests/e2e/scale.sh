@@ -88,7 +88,7 @@ expect_exit 0
 
 # The recorded game through the rules alone: the release launched the person on the pad.
 summary=$(cd "$data_dir" && "$binary" --replay "$work/scaled.pfr" --headless)
-[[ "$summary" == *"people launched 1" ]] || fail "the drag launched nobody: $summary"
+[[ "$summary" == *"people launched 1, checksum "* ]] || fail "the drag launched nobody: $summary"
 
 # ---- fullscreen, and Alt+Enter both ways in the intro and in play ---------------------------
 game_args=(--fullscreen)
