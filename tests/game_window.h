@@ -1,9 +1,10 @@
 // The game's window and everything it loads, for the golden-image test and the frame benchmarks:
-// SDL's offscreen driver unless another is asked for, a 640 x 480 window with the GL attributes
-// the game ends up with on a software renderer (5-6-5 colour, 16-bit depth, double buffered, no
-// multisampling), the game's fixed GL state, and the pictures, the gun and the fonts in the
-// game's load order, with blending on as the game has it from the intro on. The sounds are left
-// out: their cues draw from the generator whether or not a mixer plays them.
+// SDL's offscreen driver unless another is asked for (on Windows, a window on the desktop), a
+// 640 x 480 window with the GL attributes the game ends up with on a software renderer (5-6-5
+// colour, 16-bit depth, double buffered, no multisampling), the game's fixed GL state, and the
+// pictures, the gun and the fonts in the game's load order, with blending on as the game has it
+// from the intro on. The sounds are left out: their cues draw from the generator whether or not a
+// mixer plays them.
 #pragma once
 
 #include <GL/gl.h>
@@ -21,7 +22,9 @@
 
 inline bool open_game_window(const std::string& data_dir) {
     static const bool opened = [&data_dir] {
+#ifndef _WIN32  // Windows' offscreen driver has no OpenGL: a real window there
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#endif
         if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);

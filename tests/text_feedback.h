@@ -115,14 +115,15 @@ inline std::vector<window_segment> expected_text_segments(font& f, const char* t
 inline std::string compare_segments(const std::vector<fed_primitive>& drawn,
                                     const std::vector<window_segment>& expected,
                                     double tolerance = 1e-3) {
-    auto near = [&](const fed_vertex& got, const window_point& want) {
+    auto close_to = [&](const fed_vertex& got, const window_point& want) {
         return std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance;
     };
     const size_t n = std::min(drawn.size(), expected.size());
     for (size_t i = 0; i < n; ++i) {
         const fed_primitive& got = drawn[i];
         if (got.polygon) return "primitive " + std::to_string(i) + " is a polygon";
-        if (!near(got.vertices[0], expected[i].from) || !near(got.vertices[1], expected[i].to)) {
+        if (!close_to(got.vertices[0], expected[i].from) ||
+            !close_to(got.vertices[1], expected[i].to)) {
             return "segment " + std::to_string(i) + " runs (" + std::to_string(got.vertices[0].x) +
                    ", " + std::to_string(got.vertices[0].y) + ") - (" +
                    std::to_string(got.vertices[1].x) + ", " + std::to_string(got.vertices[1].y) +

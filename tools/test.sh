@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test headless: unit tests, GL tests
 # on SDL's offscreen driver, end-to-end tests that start their own Xvfb, the checks of the
 # Debian package, which it builds (and checks with lintian) with tools/package.sh first, and the
-# Windows build under Wine, which tools/windows/build.sh cross-builds first.
+# Windows build under Wine, which tools/windows/build.sh cross-builds first, with the test
+# programs that tools/windows/build-tests.sh cross-builds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-deps.sh" --test --package
@@ -10,6 +11,7 @@ cmake -S "$top" -B "$top/build" -DPITFLING_TESTS=ON -DPITFLING_BENCH=ON -DPITFLI
 cmake --build "$top/build" -j "$(nproc)"
 bash "$top/tools/package.sh"
 bash "$top/tools/windows/build.sh"
+bash "$top/tools/windows/build-tests.sh"
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 export PITFLING_DEB="$top/build-deb/pitfling_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
 cd "$top/build"

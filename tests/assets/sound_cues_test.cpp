@@ -11,6 +11,7 @@
 #include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "portable.h"
 #include "services/services.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "audio/decoder.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "portable.h"
 
 namespace {
 

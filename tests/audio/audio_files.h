@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "portable.h"
 
 namespace audio_test {
 

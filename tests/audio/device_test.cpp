@@ -66,6 +66,9 @@ TEST_F(device, once_open_decodes_each_file_as_it_is_loaded) {
 }
 
 TEST_F(device, plays_a_one_shot_sound_from_a_callback_boundary_and_holds_its_last_frame) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows SDL2 is built without the disk driver that captures the sound";
+#endif
     const std::string capture = scratch_path("one_shot.raw");
     std::remove(capture.c_str());
     constexpr int length = 4410;  // 100 ms
@@ -97,6 +100,9 @@ TEST_F(device, plays_a_one_shot_sound_from_a_callback_boundary_and_holds_its_las
 }
 
 TEST_F(device, plays_a_looping_sound_around_its_end_without_a_gap) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows SDL2 is built without the disk driver that captures the sound";
+#endif
     const std::string capture = scratch_path("loop.raw");
     std::remove(capture.c_str());
     constexpr int length = 1500;

@@ -12,6 +12,28 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// Windows' opengl32.dll exports nothing past OpenGL 1.1: the test's frame buffer calls go to the
+// driver through wglGetProcAddress, as they go straight to libGL on Linux, never through
+// SDL_GL_GetProcAddress, whose glBindFramebuffer takes 0 to mean SDL's own frame.
+#include <windows.h>
+
+template <typename function>
+function driver_entry(const char* name) {
+    // Through void (*)(), the type GCC takes for any function's.
+    return reinterpret_cast<function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+}
+#define glBindFramebuffer driver_entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")
+#define glGenFramebuffers driver_entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")
+#define glDeleteFramebuffers driver_entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")
+#define glFramebufferRenderbuffer \
+    driver_entry<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")
+#define glGenRenderbuffers driver_entry<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")
+#define glBindRenderbuffer driver_entry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")
+#define glDeleteRenderbuffers driver_entry<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers")
+#define glRenderbufferStorage driver_entry<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")
+#endif
+
 #include <cstdint>
 #include <vector>
 

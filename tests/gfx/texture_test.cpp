@@ -17,6 +17,7 @@
 
 #include "gfx/texture.h"
 #include "gl_window.h"
+#include "portable.h"
 
 namespace {
 

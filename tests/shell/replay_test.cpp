@@ -3,9 +3,11 @@
 // beyond its bytes (the sanitizer build watches that).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -261,6 +263,9 @@ TEST(Replay, AnEarlierFileStaysUntilTheRecordingBegins) {
 // full disk does. The file is cut back to its last whole frame and reads back as the recording
 // of every frame written before.
 TEST(Replay, AWriteThatFailsLeavesTheWholeFramesBefore) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit (RLIMIT_FSIZE, SIGXFSZ) to fill the disk with";
+#else
     const std::string path = temp_path("full_disk.pfr");
     constexpr rlim_t limit = 18 + 5 * 7 + 3;  // the header, seven frames and part of an eighth
     struct sigaction ignore_size {};
@@ -302,6 +307,7 @@ TEST(Replay, AWriteThatFailsLeavesTheWholeFramesBefore) {
     EXPECT_EQ(back.cut_short_in_frame, 0u);
     ASSERT_EQ(back.frames.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(same(back.frames[i], frames[i])) << i;
+#endif
 }
 
 }  // namespace

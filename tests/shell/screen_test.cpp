@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "portable.h"
 #include "shell/frame.h"
 #include "shell/intro.h"
 #include "shell/options.h"

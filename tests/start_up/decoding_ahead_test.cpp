@@ -19,6 +19,7 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "gfx/texture.h"
+#include "portable.h"
 #include "services/services.h"
 #include "shell/decoding_ahead.h"
 #include "shell/frame_draw.h"
@@ -114,7 +115,9 @@ TEST(decoding_ahead, untaken_it_waits_for_its_thread_and_frees_what_it_decoded) 
 // The game's start-up in its order, with the music decoding on the second thread from the moment
 // the display answers to the moment the mixer takes it.
 TEST(start_up, the_window_and_the_assets_load_while_the_music_decodes) {
+#ifndef _WIN32  // Windows' offscreen driver has no OpenGL: a real window there
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
