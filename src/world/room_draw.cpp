@@ -199,20 +199,20 @@ constexpr std::size_t spikes_per_draw = 32;
 enum class spike_parts { whole, sides };
 constexpr int side_vertices = 12;  // the four sides lead each spike's vertices, the base follows
 
-// Where each spike's sides start in the arrays, and how many vertices they take, for a field of
-// count spikes: one draw sends a batch of spikes' sides and skips their bases.
+// Where the sides of each spike that can show start in the arrays, and how many vertices they
+// take: one draw sends a batch of spikes' sides and skips their bases, and the buried spikes.
 struct side_ranges {
     std::vector<GLint> firsts;
     std::vector<GLsizei> counts;
 };
-const side_ranges& sides_of(std::size_t count) {
+const side_ranges& sides_showing(const spikefield& field) {
     static side_ranges ranges;
-    if (ranges.firsts.size() != count) {
-        ranges.firsts.resize(count);
-        ranges.counts.assign(count, side_vertices);
-        for (std::size_t i = 0; i < count; ++i) {
-            ranges.firsts[i] = static_cast<GLint>(i * spikefield::vertices_per_spike);
-        }
+    ranges.firsts.clear();
+    ranges.counts.clear();
+    for (std::size_t i = 0; i < field.spikes.size(); ++i) {
+        if (i < field.buried.size() && field.buried[i]) continue;
+        ranges.firsts.push_back(static_cast<GLint>(i * spikefield::vertices_per_spike));
+        ranges.counts.push_back(side_vertices);
     }
     return ranges;
 }
@@ -238,9 +238,9 @@ void draw_spikes(const spikefield& field, spike_parts parts) {
     glVertexPointer(3, GL_FLOAT, 0, field.positions.data());
     glNormalPointer(GL_FLOAT, 0, field.normals.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, field.colours.data());
-    const std::size_t count = field.spikes.size();
     if (parts == spike_parts::sides) {
-        const side_ranges& sides = sides_of(count);
+        const side_ranges& sides = sides_showing(field);
+        const std::size_t count = sides.firsts.size();
         const auto multi_draw = gl_entries().multi_draw_arrays;
         for (std::size_t first = 0; first < count; first += spikes_per_draw) {
             const std::size_t batch = std::min(spikes_per_draw, count - first);

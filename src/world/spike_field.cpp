@@ -36,6 +36,9 @@ constexpr double depth_range = 2, depth_least = 3;       // base 3..5 along y
 constexpr double sunk_at_water = 10;  // at this water level a spike is wholly under the floor
 constexpr double washed_above = 10;   // the flood washes the spikes above this level
 constexpr double wash_per_frame = 0.01;
+// A spike whose highest corner lies this far under the floor is hidden by it: the floor is drawn
+// first, and at the camera's distance a unit is many steps of even a 16-bit depth buffer.
+constexpr double buried_below = -1.0;
 
 // A clean spike is grey; blood turns it red, tip first: up to 1 the tip, from 1 to 2 the base.
 constexpr double grey_r = 150, grey_g = 152, grey_b = 150;
@@ -227,12 +230,28 @@ void spikefield::update(std::vector<double>& blood_map, double flood_height) {
     // only when that level changes.
     const double sunk_by = flooded ? flood_height : 0.0;
     const bool moving = positions.size() != vertex_count() * 3 || !(sunk_by == placed_at_flood);
+    const bool first_time = positions.size() != vertex_count() * 3;
     positions.resize(vertex_count() * 3);
     colours.resize(vertex_count() * 4);
-    bool changed = moving;
+    buried.resize(spikes.size(), 0);
+    bool changed = first_time;
     for (std::size_t i = 0; i < spikes.size(); ++i) {
         const spike& one = spikes[i];
         const std::size_t first = i * vertices_per_spike;
+        // A spike buried before and after this frame shows nothing of what changes in it.
+        const bool was_buried = buried[i] != 0;
+        bool now_buried = was_buried;
+        const double sink = flooded ? -one.height * flood_height / sunk_at_water : 0.0;
+        if (moving) {
+            double highest = standing[first * 3 + 2];
+            for (int v = 1; v < vertices_per_spike; ++v) {
+                highest = std::max(highest, standing[(first + v) * 3 + 2]);
+            }
+            now_buried = highest + one.axis[2] * sink <= buried_below;
+            buried[i] = now_buried ? 1 : 0;
+            if (!(was_buried && now_buried)) changed = true;
+        }
+        const bool shows = !(was_buried && now_buried);
         // A cell read after an earlier spike on it was washed shows the washed blood.
         const bool on_map = one.cell < blood_map.size();
         const double blood = on_map ? blood_map[one.cell] : 0.0;
@@ -244,12 +263,11 @@ void spikefield::update(std::vector<double>& blood_map, double flood_height) {
             for (int v = 0; v < vertices_per_spike; ++v, colour += 4) {
                 std::memcpy(colour, is_apex(v) ? tip.c : foot.c, 4);
             }
-            changed = true;
+            if (shows) changed = true;
         }
         // Washing can leave a cell a hair below zero; the spike then shows a shade off grey.
         if (washing && blood > 0 && on_map) blood_map[one.cell] -= wash_per_frame;
         if (!moving) continue;
-        const double sink = flooded ? -one.height * flood_height / sunk_at_water : 0.0;
         const double drop_x = one.axis[0] * sink, drop_y = one.axis[1] * sink,
                      drop_z = one.axis[2] * sink;
         const double* from = &standing[first * 3];

@@ -47,6 +47,9 @@ public:
     // Made by update.
     std::vector<float> positions;       // x y z per vertex, this frame's
     std::vector<std::uint8_t> colours;  // r g b a per vertex, this frame's; alpha is always 255
+    // 1 for a spike the flood has sunk wholly a unit or more under the floor: from where the
+    // camera stands the floor hides it, and no pixel of it can show, so it is not drawn.
+    std::vector<std::uint8_t> buried;
     // Counts the updates that changed a colour or a place: a picture of the field drawn at an
     // earlier revision is out of date.
     std::uint64_t revision = 0;

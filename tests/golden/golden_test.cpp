@@ -222,4 +222,44 @@ INSTANTIATE_TEST_SUITE_P(scenes, still_picture_frames,
                              return std::string(param.param.name);
                          });
 
+// A spike the flood has sunk a unit or more under the floor is not drawn: no pixel of it could
+// show. At every height of the flood, the room and the spikes drawn as the frame draws them come
+// out as the same with the buried spikes drawn too.
+TEST(buried_spikes, never_show_a_pixel) {
+    ASSERT_TRUE(open_game_window(data_dir));
+    std::size_t buried_before = 0;
+    for (const double flood : {0.5, 4.0, 8.0, 9.5, 10.5, 20.0, 30.0}) {
+        scenes::reset_game_state(3);
+        world room;
+        water_level = flood;
+        room.update_spike_field();
+        std::size_t buried = 0;
+        for (const std::uint8_t b : room.spike_field.buried) buried += b;
+        glEnable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        set_game_camera();
+        room.draw_scenery();
+        const picture as_drawn = read_frame();
+        const std::vector<std::uint8_t> kept = room.spike_field.buried;
+        room.spike_field.buried.assign(kept.size(), 0);
+        room.draw_scenery();
+        const picture everything = read_frame();
+        room.spike_field.buried = kept;
+        long differing = 0;
+        diff_of(everything, as_drawn, differing);
+        EXPECT_EQ(differing, 0) << "flood " << flood << ", " << buried << " spikes buried";
+        // None at first; more as the water rises; nearly all at the top.
+        EXPECT_GE(buried, buried_before) << flood;
+        if (flood < 1) {
+            EXPECT_EQ(buried, 0u);
+        }
+        if (flood > 25) {
+            EXPECT_GT(buried, room.spike_field.spikes.size() * 9 / 10);
+        }
+        buried_before = buried;
+    }
+    scenes::reset_game_state();
+}
+
 }  // namespace

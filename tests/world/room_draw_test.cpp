@@ -402,7 +402,13 @@ TEST(spike_field_frame, CountsARevisionOnlyWhenAColourOrAPlaceChanges) {
         {"the flood above the floor", 0.3101, 0.5, true},
         {"the flood standing", 0.3101, 0.5, false},
         {"the flood rising", 0.3101, 0.75, true},
-        {"the flood back under the floor", 0.3101, -1, true},
+        // Spike 7 sinks to 1 - flood, spike 8 to 1 - 0.96 flood: buried a unit under the floor
+        // from 2 and 2.09 on.
+        {"the first spike buried, the second still sinking", 0.3101, 2.05, true},
+        {"both buried", 0.3101, 3, true},
+        {"both deeper", 0.3101, 5, false},
+        {"blood on a buried spike", 0.9, 5, false},
+        {"the flood back under the floor", 0.9, -1, true},
     };
     std::uint64_t revision = field.revision;
     for (const auto& frame : frames) {
@@ -411,8 +417,9 @@ TEST(spike_field_frame, CountsARevisionOnlyWhenAColourOrAPlaceChanges) {
         EXPECT_EQ(field.revision != revision, frame.counts) << frame.frame;
         revision = field.revision;
     }
-    // Under the floor again, every spike stands where it stood before the flood.
+    // Under the floor again, every spike stands where it stood before the flood, and shows.
     for (size_t k = 0; k < field.positions.size(); ++k) EXPECT_EQ(field.positions[k], 1.0f);
+    EXPECT_EQ(field.buried, (std::vector<std::uint8_t>{0, 0}));
 }
 
 TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
