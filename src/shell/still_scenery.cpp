@@ -3,9 +3,43 @@
 #include "shell/still_scenery.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "world/person.h"
 #include "world/world.h"
+
+namespace {
+// A flung body joins the picture once it has lain still this many frames: one that only pauses
+// in its flight is not worth a new picture.
+constexpr int frames_to_lie_still = 5;
+}  // namespace
+
+void still_scenery::watch_bodies(const world& scene_world) {
+    for (auto& [body, seen] : bodies_seen) seen.present = false;
+    std::vector<const person*> lying;
+    std::vector<double> points;
+    for (const auto& body : scene_world.bodies) {
+        if (!body->launched || body->removed) continue;
+        points.clear();
+        for (const auto& p : body->points) points.insert(points.end(), {p->x, p->y, p->z});
+        seen_body& seen = bodies_seen[body.get()];
+        seen.present = true;
+        if (points == seen.points) {
+            ++seen.frames_still;
+        } else {
+            seen.points = points;
+            seen.frames_still = 0;
+        }
+        if (seen.frames_still >= frames_to_lie_still) lying.push_back(body.get());
+    }
+    for (auto it = bodies_seen.begin(); it != bodies_seen.end();) {
+        it = it->second.present ? std::next(it) : bodies_seen.erase(it);
+    }
+    if (lying != bodies_lying) {
+        bodies_lying = lying;
+        ++lying_revision;
+    }
+}
 
 bool still_scenery::pictures_ready() {
     // Both pictures are made for the frame bound now; a new frame (after a switch to fullscreen,
@@ -20,7 +54,7 @@ bool still_scenery::pictures_ready() {
 }
 
 void still_scenery::draw(const world& scene_world, bool keep) {
-    standing.clear();
+    held.clear();
     if (!keep || !pictures_ready()) {
         scene_world.draw_scenery();
         return;
@@ -31,11 +65,22 @@ void still_scenery::draw(const world& scene_world, bool keep) {
         room.end_drawing();
     }
 
-    const std::vector<const person*> still = scene_world.standing_still();
+    watch_bodies(scene_world);
+    const std::vector<const person*> standing = scene_world.standing_still();
+    // The still people in the world's order, as the frame would draw them.
+    std::vector<const person*> still;
+    for (const auto& body : scene_world.bodies) {
+        const person* one = body.get();
+        if (std::find(standing.begin(), standing.end(), one) != standing.end() ||
+            std::find(bodies_lying.begin(), bodies_lying.end(), one) != bodies_lying.end()) {
+            still.push_back(one);
+        }
+    }
     // The line's revision matters only while someone stands in the picture: while the line
     // walks, the picture holds the room and the spikes alone and stays as it is.
     const contents now{scene_world.spike_field.revision,
-                       still.empty() ? 0 : scene_world.line_revision(), still.size()};
+                       standing.empty() ? 0 : scene_world.line_revision(),
+                       bodies_lying.empty() ? 0 : lying_revision, still.size()};
     const bool spikes_changed = now.spikes != spikes_last_frame;
     const bool spikes_moving = spikes_changed && spikes_changed_before;
     spikes_last_frame = now.spikes;
@@ -44,7 +89,8 @@ void still_scenery::draw(const world& scene_world, bool keep) {
 
     if (scene.holds_picture() && now == in_scene) {
         scene.put_back();  // over every pixel: the frame needs no clear
-        standing = still;
+        held = still;
+        if (!bodies_lying.empty()) ++copied_with_bodies;
         scene_world.leave_spike_field_state();
         return;
     }
@@ -62,10 +108,11 @@ void still_scenery::draw(const world& scene_world, bool keep) {
     scene.end_drawing();
     in_scene = now;
     scene.put_back();
-    standing = still;
+    held = still;
+    if (!bodies_lying.empty()) ++copied_with_bodies;
     scene_world.leave_spike_field_state();
 }
 
 bool still_scenery::holds(const person& body) const {
-    return std::find(standing.begin(), standing.end(), &body) != standing.end();
+    return std::find(held.begin(), held.end(), &body) != held.end();
 }

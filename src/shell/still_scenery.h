@@ -1,16 +1,17 @@
-// The scenery of the game's frame on a software renderer: the room, the spikes and the people
-// standing still in line, kept as still pictures and copied into the frame in place of drawing
-// them. The camera never moves and the room never changes: it is drawn once, into a picture of
-// its own. The spikes change when blood reaches them or the flood moves them, the line when it
-// moves on after a launch: the scene's picture (the room's, with the spikes and the standing
-// people drawn over it) is drawn again only then. While the spikes change on frame after frame
-// (the water rising or sinking), a picture of them would be drawn for one frame only: the frame
-// then takes the room's picture and draws the spikes itself. The frame comes out the same, pixel
-// for pixel, as one drawn whole. Depends on the world and its drawing, and on the still picture
-// (gfx).
+// The scenery of the game's frame on a software renderer: the room, the spikes, the people
+// standing still in line and the bodies lying still (on the spikes, mostly), kept as still
+// pictures and copied into the frame in place of drawing them. The camera never moves and the room
+// never changes: it is drawn once, into a picture of its own. The spikes change when blood reaches
+// them or the flood moves them, the line when it moves on after a launch, a body when a pellet or
+// the flood moves it: the scene's picture (the room's, with the spikes and the still people drawn
+// over it) is drawn again only then. While the spikes change on frame after frame (the water rising
+// or sinking), a picture of them would be drawn for one frame only: the frame then takes the room's
+// picture and draws the spikes itself. The frame comes out the same, pixel for pixel, as one drawn
+// whole. Depends on the world and its drawing, and on the still picture (gfx).
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/still_picture.h"
@@ -26,27 +27,41 @@ public:
     void draw(const world& scene, bool keep);
     // True when this frame's picture holds the person: the frame does not draw them again.
     bool holds(const person& body) const;
-    // How many frames took their scenery from the pictures so far.
+    // How many frames took their scenery from the pictures so far, and how many of those took
+    // flung bodies lying still from them too.
     std::uint64_t frames_copied() const { return copied; }
+    std::uint64_t frames_with_bodies_lying() const { return copied_with_bodies; }
 
 private:
     // What the scene's picture was drawn from.
     struct contents {
-        std::uint64_t spikes = 0, line = 0;
+        std::uint64_t spikes = 0, line = 0, lying = 0;
         std::size_t people = 0;
         bool operator==(const contents& other) const {
-            return spikes == other.spikes && line == other.line && people == other.people;
+            return spikes == other.spikes && line == other.line && lying == other.lying &&
+                   people == other.people;
         }
+    };
+    // A flung body as last seen: its points, and for how many frames they have not moved.
+    struct seen_body {
+        std::vector<double> points;
+        int frames_still = 0;
+        bool present = false;
     };
 
     bool pictures_ready();
+    // Follows every flung body from frame to frame; the ones lying still make bodies_lying.
+    void watch_bodies(const world& scene_world);
 
     still_picture room;   // the room alone, drawn once
-    still_picture scene;  // the room, the spikes and the people standing still
+    still_picture scene;  // the room, the spikes and the still people
     contents in_scene;
     bool refused = false;  // the context or its frame cannot keep a picture: never asked again
     std::uint64_t spikes_last_frame = 0;  // the spike field's revision one frame ago
     bool spikes_changed_before = false;   // and whether it had changed on that frame
-    std::vector<const person*> standing;  // the people in this frame's picture
-    std::uint64_t copied = 0;
+    std::unordered_map<const person*, seen_body> bodies_seen;
+    std::vector<const person*> bodies_lying;  // the flung bodies lying still, in the world's order
+    std::uint64_t lying_revision = 0;         // counts the changes to bodies_lying
+    std::vector<const person*> held;          // the people in this frame's picture
+    std::uint64_t copied = 0, copied_with_bodies = 0;
 };

@@ -187,6 +187,7 @@ std::uint64_t fingerprint(const picture& shown) {
 struct played {
     std::vector<std::uint64_t> frames;  // each frame's fingerprint
     std::uint64_t kept_still = 0;       // frames whose scenery came from the still picture
+    std::uint64_t bodies_lying = 0;     // ...with flung bodies lying still in it
 };
 
 played frames_of(const scene& s, frame_picture::scenery scenery) {
@@ -195,6 +196,7 @@ played frames_of(const scene& s, frame_picture::scenery scenery) {
     game.after_frame = [&] { seen.frames.push_back(fingerprint(read_frame())); };
     s.play(game);
     seen.kept_still = game.picture.frames_kept_still();
+    seen.bodies_lying = game.picture.frames_with_bodies_lying();
     return seen;
 }
 
@@ -204,8 +206,12 @@ TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
     const played whole = frames_of(s, frame_picture::scenery::drawn_whole);
     const played kept = frames_of(s, frame_picture::scenery::kept_still);
     EXPECT_EQ(whole.kept_still, 0u);
-    // Every frame took its scenery from the picture: the comparison is of the two ways.
+    // Every frame took its scenery from the picture: the comparison is of the two ways. In the
+    // crowd, bodies come to lie on the spikes and the picture holds them.
     EXPECT_EQ(kept.kept_still, kept.frames.size());
+    if (std::string(s.name) == "crowd") {
+        EXPECT_GT(kept.bodies_lying, kept.frames.size() / 4);
+    }
     const std::vector<std::uint64_t>& drawn = whole.frames;
     const std::vector<std::uint64_t>& copied = kept.frames;
     ASSERT_EQ(copied.size(), drawn.size());
