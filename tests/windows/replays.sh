@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, from its zip under Wine, with no window: every golden replay played headless
 # prints exactly the line the Linux build prints (the checksum of the whole game included), also
-# from a folder whose name is not ASCII; --help and --version print to the console with status 0;
-# and a file that cannot be read ends it with status 1, as on Linux.
+# from a folder whose name is not ASCII, and so does the game unpacked in such a folder or given
+# a data folder there; --help and --version print to the console with status 0; and a file or a
+# data folder that cannot be used ends it with status 1, as on Linux.
 source "$(dirname "$0")/lib.bash" "$@"
 goldens=$(cd "$(dirname "$0")/../replays" && pwd)
 
@@ -23,6 +24,25 @@ for recording in "$goldens"/*.pfr; do
         fail "$name from $unicode_dir: status $status, '$(cat "$work/wine.out")' $(cat "$work/wine.err")"
     echo "$name: $linux (Linux and Windows alike)"
 done
+
+# The game itself in a folder whose name is not ASCII: it finds its data beside itself there, and
+# a data folder named with --data under such a name serves as well (either failing, status 1).
+cp -r "$game_dir" "$unicode_dir/pitfling"
+shots=$(cat "$goldens/shots.expected")
+exe_before=$exe
+exe="$unicode_dir/pitfling/pitfling.exe"
+run_windows "$work" --replay "$(windows_path "$goldens/shots.pfr")" --headless
+[ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "$shots" ] ||
+    fail "the game under $unicode_dir: status $status, $(cat "$work/wine.err")"
+exe=$exe_before
+run_windows "$work" --data "$(windows_path "$unicode_dir/pitfling/data")" \
+    --replay "$(windows_path "$goldens/shots.pfr")" --headless
+[ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "$shots" ] ||
+    fail "--data under $unicode_dir: status $status, $(cat "$work/wine.err")"
+run_windows "$work" --data "$(windows_path "$unicode_dir/nowhere")" \
+    --replay "$(windows_path "$goldens/shots.pfr")" --headless
+[ "$status" -eq 1 ] && grep -q "cannot use the data folder" "$work/wine.err" ||
+    fail "a missing data folder: status $status, $(cat "$work/wine.err")"
 
 run_windows "$work" --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "pitfling $version" ] ||
