@@ -123,11 +123,10 @@ void frame_picture::begin() {
 void frame_picture::draw_scenery(const world& scene, const frame_state& state) {
     // The frame starts with the spikes and the room: cleared and drawn, or on a software renderer
     // copied over the whole frame from a still picture. The gun stands in front of them and is
-    // drawn after, depth-tested as ever.
+    // drawn after, depth-tested as ever (or, while the aim rests, copied with them).
     const bool keep = choice == scenery::kept_still ||
                       (choice == scenery::as_the_renderer_suits && keep_still_scene());
-    still.draw(scene, keep);
-    draw_shotgun(state);
+    still.draw(scene, state, keep);
 }
 
 void frame_picture::draw(const person& body) {

@@ -48,10 +48,11 @@ public:
     // After the world's step: the flood water, then the HUD or the end screen.
     void finish(frame_state& state);
 
-    // Frames whose scenery was copied from the still pictures, and those of them that held flung
-    // bodies lying still.
+    // Frames whose scenery was copied from the still pictures, those of them that held flung
+    // bodies lying still, and those that took the resting gun from a picture too.
     std::uint64_t frames_kept_still() const { return still.frames_copied(); }
     std::uint64_t frames_with_bodies_lying() const { return still.frames_with_bodies_lying(); }
+    std::uint64_t frames_with_gun_kept() const { return still.frames_with_gun(); }
 
 private:
     scenery choice;

@@ -1,10 +1,14 @@
-// The still scenery: the pictures' upkeep from the world's revisions, and the frame's start drawn
-// or copied. Depends on the world's drawing and the still picture.
+// The still scenery: the pictures' upkeep from the world's revisions and the aim, and the frame's
+// start drawn or copied. Depends on the world's drawing, the shotgun's and the still picture.
 #include "shell/still_scenery.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include "shell/frame.h"
+#include "shell/frame_draw.h"
 #include "world/person.h"
 #include "world/world.h"
 
@@ -46,17 +50,21 @@ bool still_scenery::pictures_ready() {
     // say) gets new, empty ones. A refusal is for good: the context will not change what it
     // offers.
     if (refused) return false;
-    if (!room.start() || !scene.start()) {
+    if (!room.start() || !scene.start() || !framed.start()) {
         refused = true;
         return false;
     }
     return true;
 }
 
-void still_scenery::draw(const world& scene_world, bool keep) {
+void still_scenery::draw(const world& scene_world, const frame_state& state, bool keep) {
     held.clear();
+    const aim now_aim{state.gun_yaw, state.gun_pitch};
+    const bool aim_rests = now_aim == aim_last_frame;
+    aim_last_frame = now_aim;
     if (!keep || !pictures_ready()) {
         scene_world.draw_scenery();
+        draw_shotgun(state);
         return;
     }
     if (!room.holds_picture()) {
@@ -88,10 +96,38 @@ void still_scenery::draw(const world& scene_world, bool keep) {
     ++copied;
 
     if (scene.holds_picture() && now == in_scene) {
-        scene.put_back();  // over every pixel: the frame needs no clear
         held = still;
         if (!bodies_lying.empty()) ++copied_with_bodies;
+        if (framed.holds_picture() && scene_in_framed == now && aim_in_framed == now_aim) {
+            framed.put_back();  // over every pixel, the gun's included
+            ++copied_with_gun;
+            scene_world.leave_spike_field_state();
+            glColor4fv(left_by_gun.colour);
+            glNormal3fv(left_by_gun.normal);
+            glTexCoord4fv(left_by_gun.texcoord);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(left_by_gun.texture));
+            return;
+        }
+        if (aim_rests) {
+            // The aim rested for a frame: it may rest for many. The gun goes into a picture of
+            // its own over the scene's, drawn exactly as the frame would draw it.
+            framed.begin_drawing_from(scene);
+            scene_world.leave_spike_field_state();
+            draw_shotgun(state);
+            glGetFloatv(GL_CURRENT_COLOR, left_by_gun.colour);
+            glGetFloatv(GL_CURRENT_NORMAL, left_by_gun.normal);
+            glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left_by_gun.texcoord);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &left_by_gun.texture);
+            framed.end_drawing();
+            framed.put_back();
+            scene_in_framed = now;
+            aim_in_framed = now_aim;
+            ++copied_with_gun;
+            return;
+        }
+        scene.put_back();  // over every pixel: the frame needs no clear
         scene_world.leave_spike_field_state();
+        draw_shotgun(state);
         return;
     }
     if (spikes_moving) {
@@ -100,6 +136,7 @@ void still_scenery::draw(const world& scene_world, bool keep) {
         // people standing still are drawn by the frame.
         room.put_back();
         scene_world.draw_spike_field_facing();
+        draw_shotgun(state);
         return;
     }
     scene.begin_drawing_from(room);
@@ -111,6 +148,7 @@ void still_scenery::draw(const world& scene_world, bool keep) {
     held = still;
     if (!bodies_lying.empty()) ++copied_with_bodies;
     scene_world.leave_spike_field_state();
+    draw_shotgun(state);
 }
 
 bool still_scenery::holds(const person& body) const {

@@ -7,7 +7,9 @@
 // over it) is drawn again only then. While the spikes change on frame after frame (the water rising
 // or sinking), a picture of them would be drawn for one frame only: the frame then takes the room's
 // picture and draws the spikes itself. The frame comes out the same, pixel for pixel, as one drawn
-// whole. Depends on the world and its drawing, and on the still picture (gfx).
+// whole. The gun stands in front of all of it and moves only with the aim: while the aim rests,
+// a third picture holds the scene's with the gun drawn over it. Depends on the world and its
+// drawing, the shotgun's drawing (frame_draw.h), and on the still picture (gfx).
 #pragma once
 
 #include <cstdint>
@@ -18,19 +20,22 @@
 
 class person;
 class world;
+struct frame_state;
 
 class still_scenery {
 public:
     // Starts the frame with the room and the spikes, and the people standing still where the
-    // picture holds them: drawn into a cleared frame, or copied over the whole frame from the
-    // pictures. keep says whether pictures are wanted at all.
-    void draw(const world& scene, bool keep);
+    // picture holds them, then the shotgun aimed as the state says: drawn into a cleared frame, or
+    // copied over the whole frame from the pictures. keep says whether pictures are wanted at all.
+    void draw(const world& scene, const frame_state& state, bool keep);
     // True when this frame's picture holds the person: the frame does not draw them again.
     bool holds(const person& body) const;
     // How many frames took their scenery from the pictures so far, and how many of those took
     // flung bodies lying still from them too.
     std::uint64_t frames_copied() const { return copied; }
     std::uint64_t frames_with_bodies_lying() const { return copied_with_bodies; }
+    // How many of them took the gun from a picture too.
+    std::uint64_t frames_with_gun() const { return copied_with_gun; }
 
 private:
     // What the scene's picture was drawn from.
@@ -49,13 +54,33 @@ private:
         bool present = false;
     };
 
+    // The aim the gun was drawn with.
+    struct aim {
+        double yaw = 0, pitch = 0;
+        bool operator==(const aim& other) const { return yaw == other.yaw && pitch == other.pitch; }
+    };
+    // What the gun leaves behind in the GL state once drawn (the current colour, normal and
+    // texture coordinates, the bound texture), put back when it comes from the picture.
+    struct gun_leftovers {
+        float colour[4] = {}, normal[3] = {}, texcoord[4] = {};
+        int texture = 0;
+    };
+
     bool pictures_ready();
+    // The gun over the scene's picture, just put back: drawn in the frame while the aim moves,
+    // copied from the framed picture while it rests.
+    void draw_gun(const frame_state& state);
     // Follows every flung body from frame to frame; the ones lying still make bodies_lying.
     void watch_bodies(const world& scene_world);
 
     still_picture room;   // the room alone, drawn once
     still_picture scene;  // the room, the spikes and the still people
     contents in_scene;
+    still_picture framed;  // the scene's picture with the gun drawn over it
+    contents scene_in_framed;
+    aim aim_in_framed;
+    gun_leftovers left_by_gun;
+    aim aim_last_frame;
     bool refused = false;  // the context or its frame cannot keep a picture: never asked again
     std::uint64_t spikes_last_frame = 0;  // the spike field's revision one frame ago
     bool spikes_changed_before = false;   // and whether it had changed on that frame
@@ -63,5 +88,5 @@ private:
     std::vector<const person*> bodies_lying;  // the flung bodies lying still, in the world's order
     std::uint64_t lying_revision = 0;         // counts the changes to bodies_lying
     std::vector<const person*> held;          // the people in this frame's picture
-    std::uint64_t copied = 0, copied_with_bodies = 0;
+    std::uint64_t copied = 0, copied_with_bodies = 0, copied_with_gun = 0;
 };

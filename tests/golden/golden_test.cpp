@@ -188,6 +188,7 @@ struct played {
     std::vector<std::uint64_t> frames;  // each frame's fingerprint
     std::uint64_t kept_still = 0;       // frames whose scenery came from the still picture
     std::uint64_t bodies_lying = 0;     // ...with flung bodies lying still in it
+    std::uint64_t gun_kept = 0;         // ...and the resting gun with it
 };
 
 played frames_of(const scene& s, frame_picture::scenery scenery) {
@@ -197,6 +198,7 @@ played frames_of(const scene& s, frame_picture::scenery scenery) {
     s.play(game);
     seen.kept_still = game.picture.frames_kept_still();
     seen.bodies_lying = game.picture.frames_with_bodies_lying();
+    seen.gun_kept = game.picture.frames_with_gun_kept();
     return seen;
 }
 
@@ -212,6 +214,8 @@ TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
     if (std::string(s.name) == "crowd") {
         EXPECT_GT(kept.bodies_lying, kept.frames.size() / 4);
     }
+    // The pointer rests between the scenes' moves: most frames take the gun from its picture.
+    EXPECT_GT(kept.gun_kept, kept.frames.size() / 4);
     const std::vector<std::uint64_t>& drawn = whole.frames;
     const std::vector<std::uint64_t>& copied = kept.frames;
     ASSERT_EQ(copied.size(), drawn.size());
