@@ -18,6 +18,22 @@ namespace {
 constexpr int frames_to_lie_still = 5;
 }  // namespace
 
+still_scenery::gun_leftovers still_scenery::gun_leftovers_now() {
+    gun_leftovers left;
+    glGetFloatv(GL_CURRENT_COLOR, left.colour);
+    glGetFloatv(GL_CURRENT_NORMAL, left.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left.texcoord);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &left.texture);
+    return left;
+}
+
+void still_scenery::leave_gun_state(const gun_leftovers& left) {
+    glColor4fv(left.colour);
+    glNormal3fv(left.normal);
+    glTexCoord4fv(left.texcoord);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(left.texture));
+}
+
 void still_scenery::watch_bodies(const world& scene_world) {
     for (auto& [body, seen] : bodies_seen) seen.present = false;
     std::vector<const person*> lying;
@@ -50,7 +66,7 @@ bool still_scenery::pictures_ready() {
     // say) gets new, empty ones. A refusal is for good: the context will not change what it
     // offers.
     if (refused) return false;
-    if (!room.start() || !scene.start() || !framed.start()) {
+    if (!room.start() || !scene.start() || !framed.start() || !room_with_gun.start()) {
         refused = true;
         return false;
     }
@@ -102,10 +118,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
             framed.put_back();  // over every pixel, the gun's included
             ++copied_with_gun;
             scene_world.leave_spike_field_state();
-            glColor4fv(left_by_gun.colour);
-            glNormal3fv(left_by_gun.normal);
-            glTexCoord4fv(left_by_gun.texcoord);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(left_by_gun.texture));
+            leave_gun_state(left_by_gun);
             return;
         }
         if (aim_rests) {
@@ -114,10 +127,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
             framed.begin_drawing_from(scene);
             scene_world.leave_spike_field_state();
             draw_shotgun(state);
-            glGetFloatv(GL_CURRENT_COLOR, left_by_gun.colour);
-            glGetFloatv(GL_CURRENT_NORMAL, left_by_gun.normal);
-            glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left_by_gun.texcoord);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &left_by_gun.texture);
+            left_by_gun = gun_leftovers_now();
             framed.end_drawing();
             framed.put_back();
             scene_in_framed = now;
@@ -133,10 +143,26 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
     if (spikes_moving) {
         // The spikes changed on the frame before as well: a picture of them would serve this
         // frame alone. The room comes from its picture, the spikes are drawn over it, and the
-        // people standing still are drawn by the frame.
-        room.put_back();
+        // people standing still are drawn by the frame. While the aim rests, the room's picture
+        // holds the gun as well: the spikes, all behind it, lose every pixel it covers whether
+        // they are drawn before it or after, so they are drawn after.
+        if (!aim_rests) {
+            room.put_back();
+            scene_world.draw_spike_field_facing();
+            draw_shotgun(state);
+            return;
+        }
+        if (!(room_with_gun.holds_picture() && aim_in_room_with_gun == now_aim)) {
+            room_with_gun.begin_drawing_from(room);
+            draw_shotgun(state);
+            left_by_gun = gun_leftovers_now();
+            room_with_gun.end_drawing();
+            aim_in_room_with_gun = now_aim;
+        }
+        room_with_gun.put_back();
         scene_world.draw_spike_field_facing();
-        draw_shotgun(state);
+        leave_gun_state(left_by_gun);
+        ++copied_with_gun;
         return;
     }
     scene.begin_drawing_from(room);

@@ -66,10 +66,10 @@ private:
         int texture = 0;
     };
 
+    static gun_leftovers gun_leftovers_now();
+    static void leave_gun_state(const gun_leftovers& left);
+
     bool pictures_ready();
-    // The gun over the scene's picture, just put back: drawn in the frame while the aim moves,
-    // copied from the framed picture while it rests.
-    void draw_gun(const frame_state& state);
     // Follows every flung body from frame to frame; the ones lying still make bodies_lying.
     void watch_bodies(const world& scene_world);
 
@@ -79,6 +79,8 @@ private:
     still_picture framed;  // the scene's picture with the gun drawn over it
     contents scene_in_framed;
     aim aim_in_framed;
+    still_picture room_with_gun;  // the room's picture with the gun, for frames of moving spikes
+    aim aim_in_room_with_gun;
     gun_leftovers left_by_gun;
     aim aim_last_frame;
     bool refused = false;  // the context or its frame cannot keep a picture: never asked again
