@@ -7,6 +7,9 @@
 // frame_step/<step>: one step of the picture of the launches scene (bodies flying, blood, popups)
 // timed alone, in its place in the frame: the steps before it are drawn and finished untimed, so
 // the depth buffer holds what it holds in the game when the step starts. Nothing is stepped.
+//
+// flood_frames/<stage>: whole frames of the flood scene played on, the water rising through the
+// spikes or standing at the top.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -136,4 +139,30 @@ BENCHMARK(frame_step)
     ->UseRealTime()
     ->Iterations(100);  // each iteration also draws the steps before it, untimed
 
+}  // namespace
+
+namespace {
+// The flood's frames as the game draws them: the water rising through the spikes (0), which
+// moves them on every frame, and standing at the top with the spikes buried (1).
+void flood_frames(benchmark::State& state) {
+    if (!game_window(state)) return;
+    game_scenes::scripted_game game(3);
+    game_scenes::flood(game);
+    const int stage = static_cast<int>(state.range(0));
+    state.SetLabel(stage == 0 ? "rising" : "at the top");
+    if (stage == 1) {
+        for (int guard = 0; guard < 2000 && water_level < 30.0; ++guard) game.frame();
+        game.frames(20);
+    }
+    for (auto _ : state) {
+        game.frame();
+        glFinish();
+    }
+}
+// 30 frames: the water rises from 5 to about 10 while they are timed.
+BENCHMARK(flood_frames)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 }  // namespace

@@ -164,6 +164,28 @@ inline void crowd(scripted_game& g) {
     g.frames(20);
 }
 
+// The flood rising through the spikes and sinking back while the pointer sweeps across the room
+// on every other frame, a shot now and then: the frames of moving spikes with the gun aimed
+// anew and with the aim resting. Not a golden scene: the every-frame test plays it.
+inline void flood_aiming(scripted_game& g) {
+    g.wait_for_pad();
+    g.pull_lever(420);
+    g.frames(50);
+    g.state.space_held = true;
+    for (int frame = 0; frame < 2000 && water_level < 12.0; ++frame) {
+        if (frame % 2 == 0) g.point_at(150 + (frame * 7) % 340, 120 + (frame * 3) % 200);
+        g.state.mouse_down = frame % 40 == 0;
+        g.frame();
+    }
+    g.state.mouse_down = false;
+    g.state.space_held = false;
+    for (int frame = 0; frame < 2000 && water_level > 0.0; ++frame) {
+        if (frame % 2 == 0) g.point_at(450 - (frame * 5) % 300, 140 + (frame * 11) % 180);
+        g.frame();
+    }
+    g.frames(5);
+}
+
 struct scene {
     const char* name;
     unsigned seed;
@@ -180,6 +202,7 @@ inline constexpr scene all_scenes[] = {
 };
 
 inline constexpr scene crowd_scene = {"crowd", 7, crowd};
+inline constexpr scene flood_aiming_scene = {"flood_aiming", 8, flood_aiming};
 
 // Names the scene in test output.
 inline void PrintTo(const scene& s, std::ostream* out) {

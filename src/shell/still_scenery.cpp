@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "shell/frame.h"
@@ -66,7 +67,7 @@ bool still_scenery::pictures_ready() {
     // say) gets new, empty ones. A refusal is for good: the context will not change what it
     // offers.
     if (refused) return false;
-    if (!room.start() || !scene.start() || !framed.start() || !room_with_gun.start()) {
+    if (!room.start() || !scene.start() || !framed.start() || !room_and_line.start()) {
         refused = true;
         return false;
     }
@@ -143,26 +144,31 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
     if (spikes_moving) {
         // The spikes changed on the frame before as well: a picture of them would serve this
         // frame alone. The room comes from its picture, the spikes are drawn over it, and the
-        // people standing still are drawn by the frame. While the aim rests, the room's picture
-        // holds the gun as well: the spikes, all behind it, lose every pixel it covers whether
-        // they are drawn before it or after, so they are drawn after.
-        if (!aim_rests) {
-            room.put_back();
-            scene_world.draw_spike_field_facing();
-            draw_shotgun(state);
-            return;
+        // people standing still are drawn by the frame. A picture of the room holds the people
+        // standing in line as well, and the gun while the aim rests: the spikes lie behind the
+        // gun and in front of the line, far from both, so whether drawn before them or after they
+        // lose and win the same pixels; they are drawn after.
+        const behind_spikes now_behind{aim_rests ? now_aim : aim{}, aim_rests, now.line,
+                                       standing.size()};
+        if (!(room_and_line.holds_picture() && in_room_and_line == now_behind)) {
+            room_and_line.begin_drawing_from(room);
+            if (aim_rests) {
+                draw_shotgun(state);
+                left_by_gun = gun_leftovers_now();
+            }
+            for (const person* body : standing) body->draw();
+            room_and_line.end_drawing();
+            in_room_and_line = now_behind;
         }
-        if (!(room_with_gun.holds_picture() && aim_in_room_with_gun == now_aim)) {
-            room_with_gun.begin_drawing_from(room);
-            draw_shotgun(state);
-            left_by_gun = gun_leftovers_now();
-            room_with_gun.end_drawing();
-            aim_in_room_with_gun = now_aim;
-        }
-        room_with_gun.put_back();
+        room_and_line.put_back();
+        held = standing;
         scene_world.draw_spike_field_facing();
-        leave_gun_state(left_by_gun);
-        ++copied_with_gun;
+        if (aim_rests) {
+            leave_gun_state(left_by_gun);
+            ++copied_with_gun;
+        } else {
+            draw_shotgun(state);
+        }
         return;
     }
     scene.begin_drawing_from(room);

@@ -79,8 +79,20 @@ private:
     still_picture framed;  // the scene's picture with the gun drawn over it
     contents scene_in_framed;
     aim aim_in_framed;
-    still_picture room_with_gun;  // the room's picture with the gun, for frames of moving spikes
-    aim aim_in_room_with_gun;
+    // The room's picture with the people standing in line, and the gun while the aim rests, for
+    // frames of moving spikes, and what it was drawn from.
+    struct behind_spikes {
+        aim gun;
+        bool with_gun = false;
+        std::uint64_t line = 0;
+        std::size_t people = 0;
+        bool operator==(const behind_spikes& other) const {
+            return gun == other.gun && with_gun == other.with_gun && line == other.line &&
+                   people == other.people;
+        }
+    };
+    still_picture room_and_line;
+    behind_spikes in_room_and_line;
     gun_leftovers left_by_gun;
     aim aim_last_frame;
     bool refused = false;  // the context or its frame cannot keep a picture: never asked again

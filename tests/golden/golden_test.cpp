@@ -172,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(game_scenes::all_scen
                              return std::string(param.param.name);
                          });
 
-// Every frame of a scene, not only its last: drawn with the still pictures (the room, the spikes
-// and the people in line copied in) and drawn whole, the two games show the same pixels frame by
-// frame, through launches, blood, the line walking on, the flood sinking the spikes and a crowd
-// of twenty flung one after another.
+// Every frame of a scene, not only its last: drawn with the still pictures (the room, the spikes,
+// the people in line and the resting gun copied in) and drawn whole, the two games show the same
+// pixels frame by frame, through launches, blood, the line walking on, the flood sinking the
+// spikes with the aim resting or sweeping, and a crowd of twenty flung one after another.
 class still_picture_frames : public testing::TestWithParam<scene> {};
 
 std::uint64_t fingerprint(const picture& shown) {
@@ -227,7 +227,7 @@ TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
 
 INSTANTIATE_TEST_SUITE_P(scenes, still_picture_frames,
                          testing::Values(game_scenes::all_scenes[1], game_scenes::all_scenes[2],
-                                         game_scenes::crowd_scene),
+                                         game_scenes::crowd_scene, game_scenes::flood_aiming_scene),
                          [](const testing::TestParamInfo<scene>& param) {
                              return std::string(param.param.name);
                          });
