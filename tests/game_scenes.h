@@ -186,6 +186,29 @@ inline void flood_aiming(scripted_game& g) {
     g.frames(5);
 }
 
+// The water standing at the top with a body floating on it, while three more people are flung in
+// and shot in the air: blood and popups over the standing water, the aim resting between moves.
+// Then the water sinks. Not a golden scene: the every-frame test plays it.
+inline void flood_standing(scripted_game& g) {
+    g.wait_for_pad();
+    g.pull_lever(400);
+    g.frames(40);
+    g.state.space_held = true;
+    for (int frame = 0; frame < 2000 && water_level < 30.0; ++frame) g.frame();
+    g.frames(10);
+    for (const double pull : {450.0, 350.0, 600.0}) {
+        g.wait_for_pad();
+        g.pull_lever(pull);
+        g.frames(20);
+        g.shoot_at(250, 200);
+        g.frames(10);
+        g.shoot_at(300, 180);
+        g.frames(20);
+    }
+    g.state.space_held = false;
+    g.frames(40);
+}
+
 struct scene {
     const char* name;
     unsigned seed;
@@ -203,6 +226,7 @@ inline constexpr scene all_scenes[] = {
 
 inline constexpr scene crowd_scene = {"crowd", 7, crowd};
 inline constexpr scene flood_aiming_scene = {"flood_aiming", 8, flood_aiming};
+inline constexpr scene flood_standing_scene = {"flood_standing", 9, flood_standing};
 
 // Names the scene in test output.
 inline void PrintTo(const scene& s, std::ostream* out) {

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -205,4 +206,13 @@ void still_picture::put_back() const {
                                      GL_RENDERBUFFER, 0, 0, 0, 0, width, height, 1);
     gl_entries().copy_image_sub_data(depth, GL_RENDERBUFFER, 0, 0, 0, 0, target_depth,
                                      GL_RENDERBUFFER, 0, 0, 0, 0, width, height, 1);
+}
+
+void still_picture::put_back_colour(int x, int y, int w, int h) const {
+    const int left = std::max(x, 0), bottom = std::max(y, 0);
+    const int right = std::min(x + w, width), top = std::min(y + h, height);
+    if (!drawn || right <= left || top <= bottom) return;
+    gl_entries().copy_image_sub_data(colour, GL_RENDERBUFFER, 0, left, bottom, 0, target_colour,
+                                     GL_RENDERBUFFER, 0, left, bottom, 0, right - left,
+                                     top - bottom, 1);
 }

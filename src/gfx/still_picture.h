@@ -43,6 +43,9 @@ public:
     // stencil, when the depth buffer holds it) are replaced, so nothing drawn before in the frame
     // survives. No GL state changes.
     void put_back() const;
+    // Copies the colour of one rectangle of the picture (window coordinates, from the bottom left,
+    // clipped to the frame) into the same place of the frame; depth and the rest stay.
+    void put_back_colour(int x, int y, int w, int h) const;
 
     // True from end_drawing until start makes a new frame.
     bool holds_picture() const { return drawn; }

@@ -28,6 +28,7 @@ constexpr double camera_near = 1.0, camera_far = 100000.0;
 
 constexpr double room_half = 100.0;          // the floor spans -100..100 in x and y
 constexpr double water_hidden_below = -1.0;  // the flood plane at or under this never shows
+constexpr GLubyte water_red = 10, water_green = 20, water_blue = 200, water_alpha = 170;
 
 // A renderer that rasterises on the CPU pays for every pixel of the room and the spikes again on
 // every frame, though they change a frame in ten or fewer: there they are kept as a still picture
@@ -67,7 +68,7 @@ void draw_water_plane(double level) {
     // A software renderer would still test every pixel of it against the depth buffer.
     if (level <= water_hidden_below) return;
     glEnable(GL_BLEND);
-    glColor4ub(10, 20, 200, 170);
+    glColor4ub(water_red, water_green, water_blue, water_alpha);
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     glNormal3d(0.0, 0.0, 1.0);
@@ -76,6 +77,13 @@ void draw_water_plane(double level) {
     glVertex3d(room_half, room_half, level);
     glVertex3d(room_half, -room_half, level);
     glEnd();
+}
+
+void leave_water_state() {
+    glEnable(GL_BLEND);
+    glColor4ub(water_red, water_green, water_blue, water_alpha);
+    glDisable(GL_TEXTURE_2D);
+    glNormal3d(0.0, 0.0, 1.0);
 }
 
 void set_screen_projection() {
@@ -118,31 +126,41 @@ void frame_picture::begin() {
     glDisable(GL_BLEND);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     set_game_camera();
+    water.begin_frame();
 }
 
 void frame_picture::draw_scenery(const world& scene, const frame_state& state) {
     // The frame starts with the spikes and the room: cleared and drawn, or on a software renderer
     // copied over the whole frame from a still picture. The gun stands in front of them and is
     // drawn after, depth-tested as ever (or, while the aim rests, copied with them).
-    const bool keep = choice == scenery::kept_still ||
+    kept_this_frame = choice == scenery::kept_still ||
                       (choice == scenery::as_the_renderer_suits && keep_still_scene());
-    still.draw(scene, state, keep);
+    still.draw(scene, state, kept_this_frame);
 }
 
 void frame_picture::draw(const person& body) {
-    if (!still.holds(body)) body.draw();
+    if (still.holds(body)) return;
+    body.draw();
+    water.touched(drawn_bounds(body));
 }
 
 void frame_picture::draw(const blooddrop& drop) {
     draw_blood_sprite(drop);
+    water.touched(drawn_bounds(drop));
 }
 
 void frame_picture::draw(const popup& shown) {
     draw_popup(shown);
+    water.touched(drawn_bounds(shown));
 }
 
 void frame_picture::finish(frame_state& state) {
-    draw_water_plane(water_level);
+    // Over scenery kept still, standing water comes from a picture where nothing was drawn.
+    if (kept_this_frame) {
+        water.finish(water_level, still.whole_scenery(), still.pictures_drawn());
+    } else {
+        draw_water_plane(water_level);
+    }
     // The scene goes to the rasteriser now, water or not: on a software renderer its threads then
     // fill it while this thread draws the HUD and swaps (bench/README.md has the figures).
     glFlush();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shell/still_scenery.h"
+#include "shell/still_water.h"
 #include "world/world_drawing.h"
 
 class mesh;
@@ -27,6 +28,8 @@ void set_fixed_gl_state();
 void set_game_camera();
 void draw_shotgun(const frame_state& state);
 void draw_water_plane(double level);
+// The current colour, normal, blending and texturing as drawing the water leaves them.
+void leave_water_state();
 void set_screen_projection();
 
 // What draws the game's frames. On a software renderer the scenery comes from a still picture
@@ -53,8 +56,12 @@ public:
     std::uint64_t frames_kept_still() const { return still.frames_copied(); }
     std::uint64_t frames_with_bodies_lying() const { return still.frames_with_bodies_lying(); }
     std::uint64_t frames_with_gun_kept() const { return still.frames_with_gun(); }
+    // Frames that took the standing water from its picture.
+    std::uint64_t frames_with_water_kept() const { return water.frames_copied(); }
 
 private:
     scenery choice;
     still_scenery still;
+    still_water water;
+    bool kept_this_frame = false;
 };

@@ -76,6 +76,7 @@ bool still_scenery::pictures_ready() {
 
 void still_scenery::draw(const world& scene_world, const frame_state& state, bool keep) {
     held.clear();
+    whole = nullptr;
     const aim now_aim{state.gun_yaw, state.gun_pitch};
     const bool aim_rests = now_aim == aim_last_frame;
     aim_last_frame = now_aim;
@@ -86,6 +87,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
     }
     if (!room.holds_picture()) {
         room.begin_drawing();
+        ++drawn_count;
         scene_world.draw_room();
         room.end_drawing();
     }
@@ -117,6 +119,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
         if (!bodies_lying.empty()) ++copied_with_bodies;
         if (framed.holds_picture() && scene_in_framed == now && aim_in_framed == now_aim) {
             framed.put_back();  // over every pixel, the gun's included
+            whole = &framed;
             ++copied_with_gun;
             scene_world.leave_spike_field_state();
             leave_gun_state(left_by_gun);
@@ -125,12 +128,14 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
         if (aim_rests) {
             // The aim rested for a frame: it may rest for many. The gun goes into a picture of
             // its own over the scene's, drawn exactly as the frame would draw it.
+            ++drawn_count;
             framed.begin_drawing_from(scene);
             scene_world.leave_spike_field_state();
             draw_shotgun(state);
             left_by_gun = gun_leftovers_now();
             framed.end_drawing();
             framed.put_back();
+            whole = &framed;
             scene_in_framed = now;
             aim_in_framed = now_aim;
             ++copied_with_gun;
@@ -151,6 +156,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
         const behind_spikes now_behind{aim_rests ? now_aim : aim{}, aim_rests, now.line,
                                        standing.size()};
         if (!(room_and_line.holds_picture() && in_room_and_line == now_behind)) {
+            ++drawn_count;
             room_and_line.begin_drawing_from(room);
             if (aim_rests) {
                 draw_shotgun(state);
@@ -171,6 +177,7 @@ void still_scenery::draw(const world& scene_world, const frame_state& state, boo
         }
         return;
     }
+    ++drawn_count;
     scene.begin_drawing_from(room);
     scene_world.draw_spike_field_facing();
     for (const person* body : still) body->draw();

@@ -36,6 +36,10 @@ public:
     std::uint64_t frames_with_bodies_lying() const { return copied_with_bodies; }
     // How many of them took the gun from a picture too.
     std::uint64_t frames_with_gun() const { return copied_with_gun; }
+    // The picture this frame's scenery came from whole, the gun included (null when any of it was
+    // drawn), and how many pictures have been drawn so far: a picture drawn anew counts again.
+    const still_picture* whole_scenery() const { return whole; }
+    std::uint64_t pictures_drawn() const { return drawn_count; }
 
 private:
     // What the scene's picture was drawn from.
@@ -103,4 +107,6 @@ private:
     std::uint64_t lying_revision = 0;         // counts the changes to bodies_lying
     std::vector<const person*> held;          // the people in this frame's picture
     std::uint64_t copied = 0, copied_with_bodies = 0, copied_with_gun = 0;
+    const still_picture* whole = nullptr;
+    std::uint64_t drawn_count = 0;
 };

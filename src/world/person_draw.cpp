@@ -12,6 +12,7 @@
 #include "gfx/texture.h"
 #include "services/services.h"
 #include "world/person.h"
+#include "world/world_drawing.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr limb trouser_limbs[] = {
     {4, 2, 3},  // thigh, -x leg
     {5, 2, 2},  // shin, -x leg
 };
+
+// No limb is wider than this from its stick: half the diagonal of the widest cross-section, 3 by 3.
+constexpr double widest_reach = 2.2;
 
 // A stick lying exactly level still gets a defined tilt: its rise counts as this much.
 constexpr double level_rise = 0.0001;
@@ -94,4 +98,24 @@ void person::draw() const {
 
     glColor3ub(trousers_color.r, trousers_color.g, trousers_color.b);
     for (const limb& shape : trouser_limbs) draw_limb(*this, shape);
+}
+
+room_box drawn_bounds(const person& body) {
+    // Every box lies along a stick between two of the points, never farther from it than its
+    // cross-section reaches.
+    room_box bounds;
+    bool first = true;
+    for (const auto& p : body.points) {
+        const double at[3] = {p->x, p->y, p->z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (first || at[axis] < bounds.low[axis]) bounds.low[axis] = at[axis];
+            if (first || at[axis] > bounds.high[axis]) bounds.high[axis] = at[axis];
+        }
+        first = false;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        bounds.low[axis] -= widest_reach;
+        bounds.high[axis] += widest_reach;
+    }
+    return bounds;
 }

@@ -8,9 +8,13 @@
 #include "gfx/font.h"
 #include "services/services.h"
 #include "world/popup.h"
+#include "world/world_drawing.h"
 
 namespace {
 constexpr double popup_scale = 5;  // world units per text unit
+// A glyph reaches no farther than this from its line's box of advances, in text units: above the
+// line by its ascent, below it by its descent, before and after it by its side bearings.
+constexpr double glyph_overhang = 2.5;
 }  // namespace
 
 void draw_popup(const popup& shown) {
@@ -32,4 +36,18 @@ void draw_popup(const popup& shown) {
     glPopMatrix();
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
+}
+
+room_box drawn_bounds(const popup& shown) {
+    // The text's x runs along +y from the popup's point and its y along +z, moved down by the
+    // text's width: a letter at (u, v) stands at (x, y + 5u, z + 5(v - width)).
+    const double width = popup_font.measure(shown.text.c_str());
+    room_box bounds;
+    bounds.low[0] = shown.x - 1;
+    bounds.high[0] = shown.x + 1;
+    bounds.low[1] = shown.y - popup_scale * glyph_overhang;
+    bounds.high[1] = shown.y + popup_scale * (width + glyph_overhang);
+    bounds.low[2] = shown.z + popup_scale * (-width - glyph_overhang);
+    bounds.high[2] = shown.z + popup_scale * (glyph_overhang - width);
+    return bounds;
 }

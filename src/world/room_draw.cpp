@@ -372,3 +372,15 @@ void draw_blood_sprite(const blooddrop& drop) {
     glEnd();
     glPopMatrix();
 }
+
+room_box drawn_bounds(const blooddrop& drop) {
+    // The sprite is a square in the plane facing +x; a cube around its middle holds it.
+    const double reach = sprite_half_size * drop.size;
+    const double middle[3] = {drop.p.x, drop.p.y, drop.p.z};
+    room_box bounds;
+    for (int axis = 0; axis < 3; ++axis) {
+        bounds.low[axis] = middle[axis] - reach;
+        bounds.high[axis] = middle[axis] + reach;
+    }
+    return bounds;
+}

@@ -8,6 +8,15 @@ class person;
 struct blooddrop;
 struct popup;
 
+// A box in the room's coordinates holding every point that a thing's drawing can touch: the frame
+// uses it to know which part of the window a thing may cover.
+struct room_box {
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+};
+room_box drawn_bounds(const person& body);     // person_draw.cpp
+room_box drawn_bounds(const blooddrop& drop);  // room_draw.cpp
+room_box drawn_bounds(const popup& shown);     // popup_draw.cpp
+
 class world_drawing {
 public:
     virtual void draw(const person& body) = 0;

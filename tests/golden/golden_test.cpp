@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(scenes, golden, testing::ValuesIn(game_scenes::all_scen
 // Every frame of a scene, not only its last: drawn with the still pictures (the room, the spikes,
 // the people in line and the resting gun copied in) and drawn whole, the two games show the same
 // pixels frame by frame, through launches, blood, the line walking on, the flood sinking the
-// spikes with the aim resting or sweeping, and a crowd of twenty flung one after another.
+// spikes with the aim resting or sweeping, the water standing at the top while people are flung
+// and shot over it, and a crowd of twenty flung one after another.
 class still_picture_frames : public testing::TestWithParam<scene> {};
 
 std::uint64_t fingerprint(const picture& shown) {
@@ -189,6 +190,8 @@ struct played {
     std::uint64_t kept_still = 0;       // frames whose scenery came from the still picture
     std::uint64_t bodies_lying = 0;     // ...with flung bodies lying still in it
     std::uint64_t gun_kept = 0;         // ...and the resting gun with it
+    std::uint64_t water_kept = 0;       // frames whose standing water came from its picture
+    std::int32_t score = 0;             // at the end
 };
 
 played frames_of(const scene& s, frame_picture::scenery scenery) {
@@ -199,6 +202,8 @@ played frames_of(const scene& s, frame_picture::scenery scenery) {
     seen.kept_still = game.picture.frames_kept_still();
     seen.bodies_lying = game.picture.frames_with_bodies_lying();
     seen.gun_kept = game.picture.frames_with_gun_kept();
+    seen.water_kept = game.picture.frames_with_water_kept();
+    seen.score = score;
     return seen;
 }
 
@@ -216,6 +221,11 @@ TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
     }
     // The pointer rests between the scenes' moves: most frames take the gun from its picture.
     EXPECT_GT(kept.gun_kept, kept.frames.size() / 4);
+    // Over the standing water, people flung, shot, bleeding and scoring.
+    if (std::string(s.name) == "flood_standing") {
+        EXPECT_GT(kept.water_kept, kept.frames.size() / 4);
+        EXPECT_GT(kept.score, 0);
+    }
     const std::vector<std::uint64_t>& drawn = whole.frames;
     const std::vector<std::uint64_t>& copied = kept.frames;
     ASSERT_EQ(copied.size(), drawn.size());
@@ -227,7 +237,8 @@ TEST_P(still_picture_frames, match_the_frames_drawn_whole) {
 
 INSTANTIATE_TEST_SUITE_P(scenes, still_picture_frames,
                          testing::Values(game_scenes::all_scenes[1], game_scenes::all_scenes[2],
-                                         game_scenes::crowd_scene, game_scenes::flood_aiming_scene),
+                                         game_scenes::crowd_scene, game_scenes::flood_aiming_scene,
+                                         game_scenes::flood_standing_scene),
                          [](const testing::TestParamInfo<scene>& param) {
                              return std::string(param.param.name);
                          });
