@@ -199,8 +199,53 @@ constexpr std::size_t spikes_per_draw = 32;
 enum class spike_parts { whole, sides };
 constexpr int side_vertices = 12;  // the four sides lead each spike's vertices, the base follows
 
+// The camera: the model-view matrix times the projection, as GL holds them now.
+struct clip_transform {
+    double m[16];  // columns first, as GL gives them
+};
+clip_transform current_clip_transform() {
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    clip_transform both{};
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[col * 4 + k];
+            both.m[col * 4 + row] = sum;
+        }
+    }
+    return both;
+}
+
+// True when every one of the vertices lies beyond the same side of the view: left, right, below,
+// above, before the near plane or past the far one, each by a clear margin, so that no pixel of
+// them can show whatever the rasteriser's rounding.
+bool out_of_view(const clip_transform& clip, const float* positions, int vertices) {
+    constexpr double margin = 1.01;
+    unsigned all_beyond = 0x3F;  // one bit a side of the view
+    for (int v = 0; v < vertices && all_beyond != 0; ++v) {
+        const double x = positions[v * 3], y = positions[v * 3 + 1], z = positions[v * 3 + 2];
+        double c[4];
+        for (int row = 0; row < 4; ++row) {
+            c[row] = clip.m[row] * x + clip.m[4 + row] * y + clip.m[8 + row] * z + clip.m[12 + row];
+        }
+        const double reach = c[3] * margin;
+        unsigned beyond = 0;
+        if (c[0] < -reach) beyond |= 1;
+        if (c[0] > reach) beyond |= 2;
+        if (c[1] < -reach) beyond |= 4;
+        if (c[1] > reach) beyond |= 8;
+        if (c[2] < -reach) beyond |= 16;
+        if (c[2] > reach) beyond |= 32;
+        all_beyond &= beyond;
+    }
+    return all_beyond != 0;
+}
+
 // Where the sides of each spike that can show start in the arrays, and how many vertices they
-// take: one draw sends a batch of spikes' sides and skips their bases, and the buried spikes.
+// take: one draw sends a batch of spikes' sides and skips their bases, the buried spikes and the
+// spikes wholly out of the camera's view (those at the room's near edge, under the picture).
 struct side_ranges {
     std::vector<GLint> firsts;
     std::vector<GLsizei> counts;
@@ -209,8 +254,11 @@ const side_ranges& sides_showing(const spikefield& field) {
     static side_ranges ranges;
     ranges.firsts.clear();
     ranges.counts.clear();
+    const clip_transform clip = current_clip_transform();
     for (std::size_t i = 0; i < field.spikes.size(); ++i) {
         if (i < field.buried.size() && field.buried[i]) continue;
+        const float* sides = &field.positions[i * spikefield::vertices_per_spike * 3];
+        if (out_of_view(clip, sides, side_vertices)) continue;
         ranges.firsts.push_back(static_cast<GLint>(i * spikefield::vertices_per_spike));
         ranges.counts.push_back(side_vertices);
     }
