@@ -39,3 +39,24 @@ void set_camera(double x, double y, double z, double viewport_width, double view
     glLoadIdentity();
     look_from_angles(x, y, z + eye_above_position, up_tilt, pitch, yaw);
 }
+
+clip_transform clip_transform::current() {
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    clip_transform both;
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[col * 4 + k];
+            both.m[col * 4 + row] = sum;
+        }
+    }
+    return both;
+}
+
+void clip_transform::apply(double x, double y, double z, double clip[4]) const {
+    for (int row = 0; row < 4; ++row) {
+        clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+    }
+}

@@ -12,5 +12,16 @@ void set_camera(double x, double y, double z, double viewport_width, double view
 void look_from_angles(double eye_x, double eye_y, double eye_z, double up_tilt, double pitch,
                       double yaw);
 
+// The current projection times the current model-view matrix: where a point lands in clip
+// coordinates, as GL would place a vertex given now.
+struct clip_transform {
+    double m[16] = {};  // columns first, as GL holds matrices
+
+    // Read from GL's current matrices.
+    static clip_transform current();
+    // The point's clip coordinates x, y, z and w.
+    void apply(double x, double y, double z, double clip[4]) const;
+};
+
 // -1 when the integer part (toward zero) of (angle + pi/2) / pi is odd, +1 when it is even.
 double flip_sign(double angle);

@@ -27,8 +27,7 @@ bool still_water::read_view() {
     if (view_read) return columns > 0;
     view_read = true;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    camera = clip_transform::current();
     const int new_columns = std::max(0, (viewport[2] + tile_size - 1) / tile_size);
     const int new_rows = std::max(0, (viewport[3] + tile_size - 1) / tile_size);
     if (new_columns != columns || new_rows != rows) {
@@ -46,18 +45,11 @@ void still_water::touched(const room_box& bounds) {
     double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
     bool everywhere = false;
     for (int corner = 0; corner < 8 && !everywhere; ++corner) {
-        const double at[4] = {corner & 1 ? bounds.high[0] : bounds.low[0],
+        const double at[3] = {corner & 1 ? bounds.high[0] : bounds.low[0],
                               corner & 2 ? bounds.high[1] : bounds.low[1],
-                              corner & 4 ? bounds.high[2] : bounds.low[2], 1.0};
-        double eye[4], clip[4];
-        for (int row = 0; row < 4; ++row) {
-            eye[row] = 0;
-            for (int k = 0; k < 4; ++k) eye[row] += modelview[k * 4 + row] * at[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            clip[row] = 0;
-            for (int k = 0; k < 4; ++k) clip[row] += projection[k * 4 + row] * eye[k];
-        }
+                              corner & 4 ? bounds.high[2] : bounds.low[2]};
+        double clip[4];
+        camera.apply(at[0], at[1], at[2], clip);
         if (!(clip[3] > 1e-9)) {
             everywhere = true;
             break;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/camera.h"
 #include "gfx/still_picture.h"
 #include "world/world_drawing.h"
 
@@ -56,7 +57,7 @@ private:
     bool watered_made = false;
 
     int viewport[4] = {0, 0, 0, 0};
-    double modelview[16] = {}, projection[16] = {};
+    clip_transform camera;
     bool view_read = false;
     int columns = 0, rows = 0;
     std::vector<std::uint8_t> tiles;  // rows from the bottom, 1 where something may have drawn

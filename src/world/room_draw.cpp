@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/camera.h"
 #include "gfx/gl_entry.h"
 #include "gfx/texture.h"
 #include "services/services.h"
@@ -199,25 +200,6 @@ constexpr std::size_t spikes_per_draw = 32;
 enum class spike_parts { whole, sides };
 constexpr int side_vertices = 12;  // the four sides lead each spike's vertices, the base follows
 
-// The camera: the model-view matrix times the projection, as GL holds them now.
-struct clip_transform {
-    double m[16];  // columns first, as GL gives them
-};
-clip_transform current_clip_transform() {
-    double modelview[16], projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    clip_transform both{};
-    for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[col * 4 + k];
-            both.m[col * 4 + row] = sum;
-        }
-    }
-    return both;
-}
-
 // True when every one of the vertices lies beyond the same side of the view: left, right, below,
 // above, before the near plane or past the far one, each by a clear margin, so that no pixel of
 // them can show whatever the rasteriser's rounding.
@@ -227,9 +209,7 @@ bool out_of_view(const clip_transform& clip, const float* positions, int vertice
     for (int v = 0; v < vertices && all_beyond != 0; ++v) {
         const double x = positions[v * 3], y = positions[v * 3 + 1], z = positions[v * 3 + 2];
         double c[4];
-        for (int row = 0; row < 4; ++row) {
-            c[row] = clip.m[row] * x + clip.m[4 + row] * y + clip.m[8 + row] * z + clip.m[12 + row];
-        }
+        clip.apply(x, y, z, c);
         const double reach = c[3] * margin;
         unsigned beyond = 0;
         if (c[0] < -reach) beyond |= 1;
@@ -254,7 +234,7 @@ const side_ranges& sides_showing(const spikefield& field) {
     static side_ranges ranges;
     ranges.firsts.clear();
     ranges.counts.clear();
-    const clip_transform clip = current_clip_transform();
+    const clip_transform clip = clip_transform::current();
     for (std::size_t i = 0; i < field.spikes.size(); ++i) {
         if (i < field.buried.size() && field.buried[i]) continue;
         const float* sides = &field.positions[i * spikefield::vertices_per_spike * 3];

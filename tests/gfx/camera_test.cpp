@@ -1,4 +1,5 @@
-// The camera on a real GL context: the matrices GL holds after set_camera, and flip_sign.
+// The camera on a real GL context: the matrices GL holds after set_camera, the clip transform
+// read from them, and flip_sign.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -83,6 +84,31 @@ TEST_F(Camera, UpTiltOfPiTurnsThePictureOverAndMinusPiDoesNot) {
     const matrices upright = read_matrices();
     const double up_upright[3] = {0, std::tan(-pi), 1};
     expect_same(upright, expected(640.0 / 480.0, 1, 1000, eye, centre, up_upright));
+}
+
+// The clip transform places points where GLU's projection puts them on the window, for points
+// in front of the camera, and gives a w of zero or less behind it.
+TEST_F(Camera, ClipTransformLandsPointsWhereGluProjectDoes) {
+    set_camera(30.0, 0.0, 100.0, 640.0, 480.0, 0.0, -0.7, pi, 1.0, 100000.0);
+    const clip_transform camera = clip_transform::current();
+    const matrices m = read_matrices();
+    const GLint viewport[4] = {0, 0, 640, 480};
+    const double points[][3] = {{0, 0, 0}, {-100, -100, 0}, {-100, 100, 30}, {50, 20, 5}};
+    for (const auto& p : points) {
+        double clip[4];
+        camera.apply(p[0], p[1], p[2], clip);
+        ASSERT_GT(clip[3], 0.0);
+        double wx, wy, wz;
+        ASSERT_EQ(gluProject(p[0], p[1], p[2], m.modelview, m.projection, viewport, &wx, &wy, &wz),
+                  GL_TRUE);
+        EXPECT_NEAR((clip[0] / clip[3] + 1) * 320, wx, 1e-6);
+        EXPECT_NEAR((clip[1] / clip[3] + 1) * 240, wy, 1e-6);
+        EXPECT_NEAR((clip[2] / clip[3] + 1) / 2, wz, 1e-9);
+    }
+    // Behind the eye, which stands 5 units above (30, 0, 100), looking down toward -x.
+    double behind[4];
+    camera.apply(200.0, 0.0, 250.0, behind);
+    EXPECT_LE(behind[3], 0.0);
 }
 
 TEST(FlipSign, FollowsTheTruncatedHalfTurnCount) {
