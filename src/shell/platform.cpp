@@ -1,5 +1,6 @@
 // The systems' differences: Linux through the C and C++ libraries alone, Windows through its own
-// API where the C library would take the local code page.
+// API where the C library would take the local code page; the browser as Linux, but with one
+// thread.
 #include "shell/platform.h"
 
 #include <cerrno>
@@ -124,4 +125,12 @@ bool enter_folder(const std::string& utf8_folder, std::string& error) {
     std::filesystem::current_path(system_path(utf8_folder), failed);
     if (failed) error = failed.message();
     return !failed;
+}
+
+bool can_start_threads() {
+#ifdef __EMSCRIPTEN__
+    return false;  // threads in a page need a server that sends cross-origin isolation headers
+#else
+    return true;
+#endif
 }
