@@ -38,10 +38,17 @@ for file in "${all[@]}"; do
     esac
 done
 
+# gl4es names its OpenGL functions gl4es_gl...: in a program for emscripten the plain names are
+# emscripten's own WebGL calls. Its gl_mangle.h, read by <GL/gl.h> under USE_MGL_NAMESPACE, makes
+# every glSomething in the game's sources a call of gl4es_glSomething.
+mkdir -p "$out/gl-names"
+cp "$deps/include/gl4es/GL/gl_mangle.h" "$out/gl-names/"
+# <GL/glu.h> asks for GLU's own list under the same switch: GLU keeps its names (glu_web.cpp).
+echo "/* GLU keeps its names in the web build: src/gfx/glu_web.cpp */" >"$out/gl-names/glu_mangle.h"
 # SDL_INIT_CDROM is not in emscripten's SDL 1.2; the game asks for it and does without it.
 flags=(-std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
-    -DSDL_INIT_CDROM=0x00000100
-    -I"$top/src" -isystem "$deps/include/gl4es" -isystem "$deps/include" -isystem "$deps/include/freetype2")
+    -DSDL_INIT_CDROM=0x00000100 -DUSE_MGL_NAMESPACE "-DMANGLE(x)=gl4es_gl##x"
+    -I"$top/src" -isystem "$out/gl-names" -isystem "$deps/include" -isystem "$deps/include/freetype2")
 
 # Compiled by ninja, which follows each object's headers (-MMD).
 version=$(sed -n 's/^project(pitfling VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")

@@ -25,7 +25,7 @@ declare -A archive=(
   [gl4es]=gl4es-17f0894e19d1.tar.gz
 )
 # Bump a library's recipe number when the way it is built changes.
-declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=1 [libmad]=1 [gl4es]=1)
+declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [libmad]=1 [gl4es]=1)
 
 die() {
   echo "deps.sh: $*" >&2
@@ -101,10 +101,12 @@ build_libpng() {
 }
 
 build_freetype() {
-  # Only TrueType outlines are loaded, as on Windows.
+  # Only TrueType outlines are loaded, as on Windows. Its .gz support uses the zlib built above:
+  # its own copy of zlib would clash with that one in the one static program.
   emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
   cmake --build "$build" -j "$jobs"
   cmake --install "$build"
