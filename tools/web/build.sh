@@ -5,7 +5,8 @@
 #                                                                      headless replays (replay.sh)
 # The libraries come from the pinned archives in third_party/ (tools/web/deps.sh builds them once);
 # SDL 1.2 is emscripten's own, and OpenGL 1.x is gl4es on WebGL. Files named *_web.cpp stand in
-# for their namesakes. Reports the build time and the page's download, gzipped.
+# for their namesakes. Reports the build time and the page's download, gzipped. With --test it
+# also installs what the browser tests use (chromium, its driver, selenium, PIL).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -21,7 +22,16 @@ die() {
 
 # shellcheck source=tools/web/tools.sh
 . "$here/tools.sh"
+test_tools=no
+for option in "$@"; do
+    case $option in
+        --test) test_tools=yes ;;
+        *) echo "usage: $0 [--test]   (--test: also install what tests/web needs)" >&2; exit 64 ;;
+    esac
+done
 need_packages emscripten nodejs gzip
+# The browser tests: Debian's chromium driven by selenium, pictures compared with PIL.
+[ $test_tools = no ] || need_packages chromium chromium-driver python3-selenium python3-pil
 need_commands em++ emcc node gzip ninja
 bash "$here/deps.sh"
 for library in libz.a libpng.a libfreetype.a libmad.a libgl4es.a; do
