@@ -8,6 +8,9 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef _WIN32
 #include <windows.h>
 // windows.h before shellapi.h
@@ -133,4 +136,12 @@ bool can_start_threads() {
 #else
     return true;
 #endif
+}
+
+void end_process(int status) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, status);
+    emscripten_force_exit(status);
+#endif
+    std::_Exit(status);
 }

@@ -27,10 +27,11 @@ SITE = os.path.join(TOP, "build-web")
 GOLDENS = os.path.join(TOP, "tests", "replays")
 
 # The desktop game draws in 5-6-5 colour without multisampling on Mesa's software renderer; the
-# page in 8-8-8 with WebGL's multisampling. A channel may differ by this much...
-CHANNEL_TOLERANCE = 40
-# ... and this share of the pixels may differ by more: the text's edges, smoothed in the browser.
-EDGE_SHARE = 0.01
+# page in 8-8-8 with WebGL's multisampling, which dims the text's thin strokes and spreads them. Both
+# pictures are compared through a 3 x 3 box blur: a channel may then differ by this much...
+CHANNEL_TOLERANCE = 64
+# ... and this share of the pixels by more. (Measured: 11 pixels; the text one pixel off: 1428.)
+EDGE_SHARE = 0.0005
 INTRO_CLICKS = 3
 
 failures = []
@@ -145,18 +146,19 @@ def drag(driver, start, end):
 
 
 def compare_intro(driver, reference_path, out):
-    from PIL import Image, ImageChops
+    from PIL import Image, ImageChops, ImageFilter
     reference = Image.open(reference_path).convert("RGB")
     got = canvas_picture(driver)
     if not check(got.size == reference.size,
                  "the canvas shows the game's 640 x 480 pixels one to one (%dx%d)" % got.size):
         return
-    difference = ImageChops.difference(reference, got)
+    blurred = lambda p: p.filter(ImageFilter.BoxBlur(1))
+    difference = ImageChops.difference(blurred(reference), blurred(got))
     beyond = [i for i, d in enumerate(difference.getdata()) if max(d) > CHANNEL_TOLERANCE]
     share = len(beyond) / (640 * 480)
     if not check(share <= EDGE_SHARE and lit_pixels(got) > 1000,
                  "the intro after %d clicks matches the desktop game's: %.3f %% of the pixels beyond "
-                 "%d a channel (at most %.1f %%)" % (INTRO_CLICKS, share * 100, CHANNEL_TOLERANCE,
+                 "%d a channel after a 3x3 blur (at most %.2f %%)" % (INTRO_CLICKS, share * 100, CHANNEL_TOLERANCE,
                                                      EDGE_SHARE * 100)):
         diff = Image.eval(reference, lambda v: v // 3)
         for i in beyond:
@@ -241,12 +243,17 @@ def test_replay_in_page(base):
                 logged.append(entry)
             return [e for e in logged if "checksum" in e["message"]]
 
-        lines = wait_for(summary, 240, step=1)
+        started = time.time()
+        lines = wait_for(lambda: summary() or page_message(driver), 240, step=1) and summary()
+        print("     the replay took %.0f s in the page" % (time.time() - started))
         check(any(expected in e["message"] for e in lines),
               "a recording picked in the page prints the desktop line: %s" %
               [e["message"] for e in lines])
         message = wait_for(lambda: page_message(driver), 10)
-        check("Play again" in message, "after the replay the page offers to play again")
+        check("Play again" in message and "over" in message,
+              "after the replay the page offers to play again: %r" % message)
+        said = [e["message"] for e in logged if "pitfling" in e["message"]]
+        check(not said, "the game says nothing of the recording: %s" % said)
         errors = [e["message"] for e in logged if e["level"] == "SEVERE"]
         check(not errors, "no console errors in the replay: %s" % errors)
     finally:
@@ -270,6 +277,7 @@ def main():
     parser.add_argument("--intro-picture", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", default=os.getcwd())
+    parser.add_argument("--only", choices=["play", "replay", "no-webgl"])
     args = parser.parse_args()
     if not os.path.exists(os.path.join(SITE, "pitfling.wasm")):
         skip("no web build (bash tools/web/build.sh)")
@@ -281,9 +289,12 @@ def main():
         subprocess.run([args.intro_picture, args.data, reference, str(INTRO_CLICKS)], check=True,
                        env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
         with static_server(SITE) as base:
-            test_intro_and_play(base, reference, args.out)
-            test_replay_in_page(base)
-            test_without_webgl(base)
+            if args.only in (None, "play"):
+                test_intro_and_play(base, reference, args.out)
+            if args.only in (None, "replay"):
+                test_replay_in_page(base)
+            if args.only in (None, "no-webgl"):
+                test_without_webgl(base)
     if failures:
         print("%d failed" % len(failures))
         return 1

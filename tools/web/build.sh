@@ -55,9 +55,10 @@ mkdir -p "$out/gl-names"
 cp "$deps/include/gl4es/GL/gl_mangle.h" "$out/gl-names/"
 # <GL/glu.h> asks for GLU's own list under the same switch: GLU keeps its names (glu_web.cpp).
 echo "/* GLU keeps its names in the web build: src/gfx/glu_web.cpp */" >"$out/gl-names/glu_mangle.h"
-# SDL_INIT_CDROM is not in emscripten's SDL 1.2; the game asks for it and does without it.
+# SDL_INIT_CDROM is not in emscripten's SDL 1.2; the game asks for it and does without it. EM_ASM
+# names its arguments $0, $1...
 flags=(-std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
-    -DSDL_INIT_CDROM=0x00000100 -DUSE_MGL_NAMESPACE "-DMANGLE(x)=gl4es_gl##x"
+    -Wno-dollar-in-identifier-extension -DSDL_INIT_CDROM=0x00000100 -DUSE_MGL_NAMESPACE "-DMANGLE(x)=gl4es_gl##x"
     -I"$top/src" -isystem "$out/gl-names" -isystem "$deps/include" -isystem "$deps/include/freetype2")
 
 # Compiled by ninja, which follows each object's headers (-MMD).
