@@ -6,10 +6,12 @@
   - a scripted game (the story skipped, the lever dragged, shots fired) changes the HUD's score;
   - a recording picked in the page plays to its end, prints the desktop game's line and offers
     to play again;
+  - Escape ends a game, and the page offers another;
   - none of these leaves an error on the console;
   - without WebGL the page says so in words.
 Reports itself skipped (77) without a web build (tools/web/build.sh).
-Usage: browser.py --intro-picture PROGRAM --data DATA_DIR [--out FOLDER]"""
+Usage: browser.py --intro-picture PROGRAM --game PITFLING --data DATA_DIR [--out FOLDER]
+                  [--only play|replay|no-webgl]"""
 
 import argparse
 import contextlib
@@ -195,8 +197,9 @@ def test_intro_and_play(base, reference_path, out):
         ActionChains(driver).send_keys("x").perform()
         time.sleep(1.5)
         before = canvas_picture(driver)
-        score_box = lambda p: p.crop((int(p.width * 0.30), int(p.height * 0.83),
-                                      int(p.width * 0.70), int(p.height * 0.97)))
+        # The score stands centred near the top of the HUD.
+        score_box = lambda p: p.crop((int(p.width * 0.35), int(p.height * 0.03),
+                                      int(p.width * 0.65), int(p.height * 0.17)))
         before_score = score_box(before)
         changed = False
         for pull in (420, 300, 500, 350):
@@ -225,12 +228,16 @@ def test_intro_and_play(base, reference_path, out):
         driver.quit()
 
 
-def test_replay_in_page(base):
-    """A recording picked in the page plays to its end and prints the desktop game's line."""
+def test_replay_in_page(base, game, data, work):
+    """A recording picked in the page plays to its end and prints the desktop game's line. The
+    golden game cut to its first frames (header, then five bytes a frame), which SwiftShader
+    plays in a few seconds."""
     from selenium.webdriver.common.by import By
-    recording = os.path.join(GOLDENS, "shots.pfr")
-    with open(os.path.join(GOLDENS, "shots.expected")) as f:
-        expected = f.read().strip()
+    recording = os.path.join(work, "first_frames.pfr")
+    with open(os.path.join(GOLDENS, "shots.pfr"), "rb") as whole, open(recording, "wb") as cut:
+        cut.write(whole.read(18 + 120 * 5))
+    expected = subprocess.run([game, "--replay", recording, "--headless"], cwd=data, check=True,
+                              capture_output=True, text=True).stdout.strip()
     driver = browser()
     try:
         driver.get(base + "index.html")
@@ -275,10 +282,12 @@ def test_without_webgl(base):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--intro-picture", required=True)
+    parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", default=os.getcwd())
     parser.add_argument("--only", choices=["play", "replay", "no-webgl"])
     args = parser.parse_args()
+    args.game, args.intro_picture, args.data = (os.path.abspath(p) for p in (args.game, args.intro_picture, args.data))
     if not os.path.exists(os.path.join(SITE, "pitfling.wasm")):
         skip("no web build (bash tools/web/build.sh)")
     for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
@@ -292,7 +301,7 @@ def main():
             if args.only in (None, "play"):
                 test_intro_and_play(base, reference, args.out)
             if args.only in (None, "replay"):
-                test_replay_in_page(base)
+                test_replay_in_page(base, args.game, args.data, work)
             if args.only in (None, "no-webgl"):
                 test_without_webgl(base)
     if failures:
