@@ -40,3 +40,7 @@ const gl_entry_points& gl_entries() {
     static const gl_entry_points gl = looked_up();
     return gl;
 }
+
+bool start_gl_layer() {
+    return true;
+}

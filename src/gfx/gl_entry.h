@@ -35,3 +35,8 @@ struct gl_entry_points {
 // The entry points of the current context, looked up on the first call and kept: the game has
 // one context, kept across fullscreen switches.
 const gl_entry_points& gl_entries();
+
+// Readies the GL layer under the game, once a context exists: nothing on the desktop, where the
+// driver serves OpenGL 1.x itself; gl4es on the web. False when there is no context to draw in (a
+// browser without WebGL).
+bool start_gl_layer();

@@ -10,6 +10,7 @@
 
 #include "services/services.h"
 #include "services/trig.h"
+#include "shell/platform.h"
 #include "shell/screen.h"
 
 namespace {
@@ -184,5 +185,5 @@ void cast_shot(frame_state& state, segment& ray) {
 void quit_game() {
     std::fflush(stdout);
     SDL_Quit();
-    std::_Exit(0);
+    end_process(0);
 }

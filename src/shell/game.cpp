@@ -219,7 +219,9 @@ int run_game(const options& chosen) {
     // The music and the pictures are decoded on the second core while SDL starts and the window
     // opens (which takes longer), and each joins the mixer or its texture whole in its place in
     // the load order.
-    decoding_ahead ahead(music_path, picture_paths());
+    decoding_ahead ahead(music_path, picture_paths(),
+                         can_start_threads() ? decoding_ahead::where::own_thread
+                                             : decoding_ahead::where::when_taken);
 
     // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
     // would fail a combined SDL_Init and leave the library unable to open even the window.

@@ -1,5 +1,6 @@
 // The systems' differences: Linux through the C and C++ libraries alone, Windows through its own
-// API where the C library would take the local code page.
+// API where the C library would take the local code page; the browser as Linux, but with one
+// thread.
 #include "shell/platform.h"
 
 #include <cerrno>
@@ -7,6 +8,9 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef _WIN32
 #include <windows.h>
 // windows.h before shellapi.h
@@ -124,4 +128,20 @@ bool enter_folder(const std::string& utf8_folder, std::string& error) {
     std::filesystem::current_path(system_path(utf8_folder), failed);
     if (failed) error = failed.message();
     return !failed;
+}
+
+bool can_start_threads() {
+#ifdef __EMSCRIPTEN__
+    return false;  // threads in a page need a server that sends cross-origin isolation headers
+#else
+    return true;
+#endif
+}
+
+void end_process(int status) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, status);
+    emscripten_force_exit(status);
+#endif
+    std::_Exit(status);
 }

@@ -36,3 +36,11 @@ std::string default_data_folder();
 
 // Sets a variable of the environment, unless it is set already.
 void set_environment_default(const char* name, const std::string& value);
+
+// False where the game has one thread only (in the browser): what would be decoded ahead on a
+// thread of its own is then decoded when it is needed.
+bool can_start_threads();
+
+// Ends the process at once with status, as std::_Exit does; in the browser the page is told first
+// (Module.onGameOver), so that it can offer another game.
+[[noreturn]] void end_process(int status);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gfx/gl_entry.h"
 #include "shell/frame_draw.h"
 
 namespace {
@@ -61,6 +62,7 @@ bool open_window(int bits_per_pixel) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     if (SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL)) {
+        if (!start_gl_layer()) return false;
         if (!software_renderer()) return true;
         // Smooth edges cost a software renderer half its frames: open the window again without.
         drop_multisampling();

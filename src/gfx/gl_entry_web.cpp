@@ -1,0 +1,31 @@
+// The entry points past OpenGL 1.1 in the browser, and the GL layer under the game there: gl4es,
+// which draws OpenGL 1.x through WebGL. SDL's lookup would hand out emscripten's own WebGL
+// functions, which bypass gl4es and its state: every entry point stays null, so the spikes go one
+// batch at a time and the still picture is drawn afresh every frame, as on any driver without
+// them. Depends on gl4es and emscripten's WebGL.
+#include "gfx/gl_entry.h"
+
+#include <emscripten/html5.h>
+
+extern "C" void initialize_gl4es();
+
+bool gl_entry_points::has_frame_buffers() const {
+    return gen_framebuffers && delete_framebuffers && bind_framebuffer && is_framebuffer &&
+           check_framebuffer_status && framebuffer_renderbuffer &&
+           get_framebuffer_attachment_parameteriv && gen_renderbuffers && delete_renderbuffers &&
+           bind_renderbuffer && renderbuffer_storage && get_renderbuffer_parameteriv;
+}
+
+const gl_entry_points& gl_entries() {
+    static const gl_entry_points none;
+    return none;
+}
+
+bool start_gl_layer() {
+    // Without WebGL, SDL still gives a window, and the first GL call would fail.
+    if (emscripten_webgl_get_current_context() == 0) return false;
+    static bool started = false;
+    if (!started) initialize_gl4es();
+    started = true;
+    return true;
+}
