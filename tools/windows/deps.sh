@@ -368,9 +368,15 @@ env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR \
 (cd "$top" && "$smoke/smoke-linux" "${inputs[@]}") >"$smoke/linux.txt" || die "the Linux smoke test failed"
 
 export WINEPREFIX=$top/build-windows/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A wine server left by an earlier run still writes into its prefix for a few seconds.
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+fi
 rm -rf "$WINEPREFIX"
 (cd "$top" && wine "$smoke/smoke.exe" "${inputs[@]}") >"$smoke/windows.txt" 2>"$smoke/wine.log" ||
   { cat "$smoke/wine.log" >&2; die "the Windows smoke test failed under Wine"; }
+wineserver -w 2>/dev/null || true
 tr -d '\r' <"$smoke/windows.txt" >"$smoke/windows.unix.txt"
 echo "Linux:   $(tr '\n' ';' <"$smoke/linux.txt")"
 echo "Windows: $(tr '\n' ';' <"$smoke/windows.unix.txt")"
