@@ -367,12 +367,14 @@ void world::draw_spike_field_facing() const {
     // far ones culled: the rasteriser is spared the bases and about half the sides.
     glDisable(GL_TEXTURE_2D);
     if (!coloured(spike_field)) return;
-    glPushAttrib(GL_POLYGON_BIT);
+    // Nothing else in the game is culled, so culling is simply turned off again after: saving it
+    // with glPushAttrib(GL_POLYGON_BIT) would leave it on under the browser's GL layer, which does
+    // not save that bit, and cull the HUD's handle and crosshair (drawn clockwise on screen).
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     draw_spikes(spike_field, spike_parts::sides);
-    glPopAttrib();
+    glDisable(GL_CULL_FACE);
 }
 
 void draw_blood_sprite(const blooddrop& drop) {
