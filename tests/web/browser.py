@@ -10,7 +10,7 @@
   - none of these leaves an error on the console;
   - without WebGL the page says so in words.
 Reports itself skipped (77) without a web build (tools/web/build.sh).
-Usage: browser.py --intro-picture PROGRAM --game PITFLING --data DATA_DIR [--out FOLDER]
+Usage: browser.py --desktop-picture PROGRAM --game PITFLING --data DATA_DIR [--out FOLDER]
                   [--only play|replay|no-webgl]"""
 
 import argparse
@@ -35,6 +35,10 @@ CHANNEL_TOLERANCE = 64
 # ... and this share of the pixels by more. (Measured: 11 pixels; the text one pixel off: 1428.)
 EDGE_SHARE = 0.0005
 INTRO_CLICKS = 3
+# A frame of play is compared in 8 x 8 blocks: a block's mean may differ by this much a channel...
+BLOCK_TOLERANCE = 40
+# ... and this many of the 4800 blocks by more.
+BLOCKS_BEYOND = 48
 
 failures = []
 
@@ -228,19 +232,49 @@ def test_intro_and_play(base, reference_path, out):
         driver.quit()
 
 
-def test_replay_in_page(base, game, data, work):
-    """A recording picked in the page plays to its end and prints the desktop game's line. The
-    golden game cut to its first frames (header, then five bytes a frame), which SwiftShader
-    plays in a few seconds."""
+def desktop_picture(args, png, *what):
+    """The desktop game's picture of the same moment (tests/web/desktop_picture.cpp)."""
+    subprocess.run([args.desktop_picture, args.data, png, *what], check=True,
+                   env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+
+
+def compare_frame(got, reference_path, out):
+    """A frame of play against the desktop game's: the two renderers rasterise the spikes' edges
+    differently, so they are compared in blocks of 8 x 8 pixels, where a piece of the picture
+    drawn on one side only (the HUD's handle, the crosshair, a wall) shows at once. Writes the
+    page's frame beside the desktop's to OUT either way."""
+    from PIL import Image
+    reference = Image.open(reference_path).convert("RGB")
+    beside = Image.new("RGB", (1290, 480), (40, 40, 40))
+    beside.paste(got, (0, 0))
+    beside.paste(reference, (650, 0))
+    beside.save(os.path.join(out, "browser_beside_desktop.png"))
+    print("     the page (left) beside the desktop game (right): " +
+          os.path.join(out, "browser_beside_desktop.png"))
+    blocks = lambda p: p.resize((80, 60), Image.BOX)
+    differences = [max(abs(a - b) for a, b in zip(x, y))
+                   for x, y in zip(blocks(got).getdata(), blocks(reference).getdata())]
+    beyond = sum(1 for d in differences if d > BLOCK_TOLERANCE)
+    print("     blocks beyond %d a channel: %d of 4800; the largest difference %d" %
+          (BLOCK_TOLERANCE, beyond, max(differences)))
+    return beyond <= BLOCKS_BEYOND
+
+
+def test_replay_in_page(base, args, work, out):
+    """A recording picked in the page plays to its end, prints the desktop game's line, and leaves
+    the desktop game's last frame in the canvas. The golden game cut to its first frames (header,
+    then five bytes a frame), which SwiftShader plays in a few seconds."""
     from selenium.webdriver.common.by import By
     recording = os.path.join(work, "first_frames.pfr")
     with open(os.path.join(GOLDENS, "shots.pfr"), "rb") as whole, open(recording, "wb") as cut:
         cut.write(whole.read(18 + 120 * 5))
-    expected = subprocess.run([game, "--replay", recording, "--headless"], cwd=data, check=True,
-                              capture_output=True, text=True).stdout.strip()
+    expected = subprocess.run([args.game, "--replay", recording, "--headless"], cwd=args.data,
+                              check=True, capture_output=True, text=True).stdout.strip()
+    reference = os.path.join(work, "replay.png")
+    desktop_picture(args, reference, "replay", recording)
     driver = browser()
     try:
-        driver.get(base + "index.html")
+        driver.get(base + "index.html?fit=no")
         wait_for(lambda: driver.execute_script("return !!window.Module && !!Module.calledRun"), 60)
         driver.find_element(By.ID, "replay").send_keys(recording)
         logged = []
@@ -259,6 +293,10 @@ def test_replay_in_page(base, game, data, work):
         message = wait_for(lambda: page_message(driver), 10)
         check("Play again" in message and "over" in message,
               "after the replay the page offers to play again: %r" % message)
+        # The offer stands over the canvas, which still shows the replay's last frame.
+        driver.execute_script("document.getElementById('message').className = '';")
+        check(compare_frame(canvas_picture(driver), reference, out),
+              "the replay's last frame in the page matches the desktop game's, HUD included")
         said = [e["message"] for e in logged if "pitfling" in e["message"]]
         check(not said, "the game says nothing of the recording: %s" % said)
         errors = [e["message"] for e in logged if e["level"] == "SEVERE"]
@@ -281,13 +319,13 @@ def test_without_webgl(base):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--intro-picture", required=True)
+    parser.add_argument("--desktop-picture", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", default=os.getcwd())
     parser.add_argument("--only", choices=["play", "replay", "no-webgl"])
     args = parser.parse_args()
-    args.game, args.intro_picture, args.data = (os.path.abspath(p) for p in (args.game, args.intro_picture, args.data))
+    args.game, args.desktop_picture, args.data = (os.path.abspath(p) for p in (args.game, args.desktop_picture, args.data))
     if not os.path.exists(os.path.join(SITE, "pitfling.wasm")):
         skip("no web build (bash tools/web/build.sh)")
     for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
@@ -295,13 +333,12 @@ def main():
             skip(needed + " missing (bash tools/web/build.sh --test installs it)")
     with tempfile.TemporaryDirectory() as work:
         reference = os.path.join(work, "intro.png")
-        subprocess.run([args.intro_picture, args.data, reference, str(INTRO_CLICKS)], check=True,
-                       env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+        desktop_picture(args, reference, "intro", str(INTRO_CLICKS))
         with static_server(SITE) as base:
             if args.only in (None, "play"):
                 test_intro_and_play(base, reference, args.out)
             if args.only in (None, "replay"):
-                test_replay_in_page(base, args.game, args.data, work)
+                test_replay_in_page(base, args, work, args.out)
             if args.only in (None, "no-webgl"):
                 test_without_webgl(base)
     if failures:
