@@ -29,13 +29,6 @@ gl_entry_points looked_up() {
 }
 }  // namespace
 
-bool gl_entry_points::has_frame_buffers() const {
-    return gen_framebuffers && delete_framebuffers && bind_framebuffer && is_framebuffer &&
-           check_framebuffer_status && framebuffer_renderbuffer &&
-           get_framebuffer_attachment_parameteriv && gen_renderbuffers && delete_renderbuffers &&
-           bind_renderbuffer && renderbuffer_storage && get_renderbuffer_parameteriv;
-}
-
 const gl_entry_points& gl_entries() {
     static const gl_entry_points gl = looked_up();
     return gl;

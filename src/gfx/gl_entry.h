@@ -29,7 +29,13 @@ struct gl_entry_points {
     PFNGLCOPYIMAGESUBDATAPROC copy_image_sub_data = nullptr;
 
     // Every frame-buffer entry point was found.
-    bool has_frame_buffers() const;
+    bool has_frame_buffers() const {
+        return gen_framebuffers && delete_framebuffers && bind_framebuffer && is_framebuffer &&
+               check_framebuffer_status && framebuffer_renderbuffer &&
+               get_framebuffer_attachment_parameteriv && gen_renderbuffers &&
+               delete_renderbuffers && bind_renderbuffer && renderbuffer_storage &&
+               get_renderbuffer_parameteriv;
+    }
 };
 
 // The entry points of the current context, looked up on the first call and kept: the game has

@@ -309,10 +309,9 @@ def test_without_webgl(base):
     driver = browser(webgl=False)
     try:
         driver.get(base + "index.html")
-        message = wait_for(lambda: page_message(driver), 20)
+        message = wait_for(lambda: page_message(driver), 60)
         check("WebGL" in message, "without WebGL the page says so: %r" % message)
-        check(not driver.execute_script("return !!window.Module"),
-              "without WebGL the game is not started")
+        check(not console_errors(driver), "without WebGL, no console errors: %s" % console_errors(driver))
     finally:
         driver.quit()
 

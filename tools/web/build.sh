@@ -32,7 +32,7 @@ done
 need_packages emscripten nodejs gzip
 # The browser tests: Debian's chromium driven by selenium, pictures compared with PIL.
 [ $test_tools = no ] || need_packages chromium chromium-driver python3-selenium python3-pil
-need_commands em++ emcc node gzip ninja
+need_commands "$hint" em++ emcc node gzip ninja
 bash "$here/deps.sh"
 for library in libz.a libpng.a libfreetype.a libmad.a libgl4es.a; do
     [ -f "$deps/lib/$library" ] || die "the libraries did not build: no build-web/deps/lib/$library"

@@ -37,29 +37,17 @@ die() {
 # shellcheck source=tools/web/tools.sh
 . "$here/tools.sh"
 need_packages emscripten cmake make ninja-build bzip2 xz-utils
-need_commands emcc em++ emar emcmake cmake ninja sha256sum tar
+need_commands "$hint" emcc em++ emar emcmake cmake ninja sha256sum tar
 
 # --- Archives --------------------------------------------------------------------------------
 
-[ -f "$third_party/SHA256SUMS" ] || die "third_party/SHA256SUMS is missing"
-expected_sum() { awk -v f="$1" '$2 == f || $2 == "*" f { print $1 }' "$third_party/SHA256SUMS"; }
-for lib in "${libraries[@]}"; do
-  file=${archive[$lib]}
-  want=$(expected_sum "$file")
-  [ -n "$want" ] || die "third_party/$file has no line in third_party/SHA256SUMS"
-  [ -f "$third_party/$file" ] || die "third_party/$file is missing"
-  got=$(sha256sum "$third_party/$file" | cut -d' ' -f1)
-  [ "$got" = "$want" ] || die "third_party/$file is damaged: its SHA-256 is $got, third_party/SHA256SUMS says $want"
-done
+check_archives
 
 # --- Building --------------------------------------------------------------------------------
 
 mkdir -p "$prefix/lib" "$prefix/include"
 export CFLAGS="-O2"
 unset CPPFLAGS CXXFLAGS LDFLAGS LIBS 2>/dev/null || true
-
-stamp_of() { echo "$prefix/$1.stamp"; }
-stamp_text() { printf '%s  %s\nrecipe %s\n' "$(expected_sum "${archive[$1]}")" "${archive[$1]}" "${recipe[$1]}"; }
 
 unpack() {
   src=$work/$1/src
@@ -113,40 +101,8 @@ build_freetype() {
 }
 
 build_libmad() {
-  # As for Windows: libmad's 2004 configure knows nothing of wasm; its settings by hand, with the
-  # 64-bit fixed-point multiply in portable C.
-  cat >"$src/config.h" <<'EOF'
-/* config.h for a WebAssembly build of libmad, written by tools/web/deps.sh */
-#define HAVE_ASSERT_H 1
-#define HAVE_ERRNO_H 1
-#define HAVE_FCNTL_H 1
-#define HAVE_INTTYPES_H 1
-#define HAVE_LIMITS_H 1
-#define HAVE_STDINT_H 1
-#define HAVE_STDLIB_H 1
-#define HAVE_STRING_H 1
-#define HAVE_SYS_STAT_H 1
-#define HAVE_SYS_TYPES_H 1
-#define HAVE_UNISTD_H 1
-#define STDC_HEADERS 1
-#define NDEBUG 1
-#define PACKAGE "libmad"
-#define VERSION "0.15.1b"
-#define SIZEOF_INT 4
-#define SIZEOF_LONG 4
-#define SIZEOF_LONG_LONG 8
-EOF
-  # shellcheck disable=SC2016 # sed's $ (the last line), not the shell's
-  {
-    sed -e '1s|.*|/*|' -e '1b' -e '$s|.*| */|' -e '$b' -e 's/^.*/ *&/' "$src/COPYRIGHT"
-    printf '\n# ifdef __cplusplus\nextern "C" {\n# endif\n\n# define FPM_64BIT\n\n'
-    sed -ne 's/^# *define  *\(SIZEOF_.*\)/# define \1/p' "$src/config.h"
-    for header in version.h fixed.h bit.h timer.h stream.h frame.h synth.h decoder.h; do
-      echo
-      sed -n -f "$src/mad.h.sed" "$src/$header"
-    done
-    printf '\n# ifdef __cplusplus\n}\n# endif\n'
-  } >"$build/mad.h"
+  # Its 2004 configure knows nothing of wasm: compiled directly, as for Windows.
+  write_libmad_headers tools/web/deps.sh
   cflags="-DHAVE_CONFIG_H -DFPM_64BIT -I$src"
   c_library libmad.a version.c fixed.c bit.c timer.c stream.c frame.c synth.c decoder.c layer12.c \
     layer3.c huffman.c
@@ -168,35 +124,5 @@ build_gl4es() {
   cp -r "$src/include/." "$prefix/include/gl4es/"
 }
 
-current_lib=""
-current_log=""
-exec 3>&2
-on_exit() {
-  [ "$1" -ne 0 ] && [ -n "$current_lib" ] || return 0
-  echo "deps.sh: building $current_lib failed; the end of ${current_log#"$top"/}:" >&3
-  tail -n 25 "$current_log" >&3 || true
-}
-trap 'on_exit $?' EXIT
-
-rebuild_rest=no
-for lib in "${libraries[@]}"; do
-  stamp=$(stamp_of "$lib")
-  if [ $rebuild_rest = no ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(stamp_text "$lib")" ]; then
-    echo "$lib: built (${archive[$lib]})"
-    continue
-  fi
-  rebuild_rest=yes
-  rm -f "$stamp"
-  current_lib=$lib
-  current_log=$work/$lib.log
-  echo "$lib: building from ${archive[$lib]} (log: ${current_log#"$top"/})"
-  start=$SECONDS
-  mkdir -p "$work"
-  {
-    unpack "$lib"
-    "build_$lib"
-  } >"$current_log" 2>&1
-  stamp_text "$lib" >"$stamp"
-  current_lib=""
-  echo "$lib: done in $((SECONDS - start)) s"
-done
+write_stamp() { stamp_text "$1" >"$(stamp_of "$1")"; }
+build_libraries write_stamp ""

@@ -63,50 +63,22 @@ done
 
 # --- Tools -----------------------------------------------------------------------------------
 
-# Installs the Debian packages among "$@" that are missing (as root), or stops naming them.
-need_packages() {
-  local missing=() p status
-  command -v dpkg-query >/dev/null || return 0
-  for p in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  [ "$(id -u)" -eq 0 ] || die "missing Debian packages: ${missing[*]} (install them as root: apt-get install ${missing[*]})"
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
-
-need_commands() {
-  local c
-  for c in "$@"; do
-    command -v "$c" >/dev/null || die "$c not found: the mingw-w64 cross toolchain or a build tool is missing (Debian packages mingw-w64 g++-mingw-w64-x86-64-posix cmake make pkg-config)"
-  done
-}
+# shellcheck source=tools/deps-common.sh
+. "$here/../deps-common.sh"
+hint=": the mingw-w64 cross toolchain or a build tool is missing (Debian packages mingw-w64 g++-mingw-w64-x86-64-posix cmake make pkg-config)"
 
 need_packages mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake make pkg-config \
   bzip2 xz-utils
-need_commands "$cc" "$host-g++-posix" "$host-windres" "$host-objdump" "$host-strip" cmake make \
+need_commands "$hint" "$cc" "$host-g++-posix" "$host-windres" "$host-objdump" "$host-strip" cmake make \
   pkg-config sha256sum tar
 if [ $check = yes ]; then
   need_packages wine wine64 gcc libsdl1.2-compat-dev libsdl-image1.2-dev libfreetype-dev libmad0-dev
-  need_commands wine gcc
+  need_commands "$hint" wine gcc
 fi
 
 # --- Archives --------------------------------------------------------------------------------
 
-[ -f "$third_party/SHA256SUMS" ] || die "third_party/SHA256SUMS is missing"
-expected_sum() { awk -v f="$1" '$2 == f || $2 == "*" f { print $1 }' "$third_party/SHA256SUMS"; }
-
-for lib in "${libraries[@]}"; do
-  file=${archive[$lib]}
-  want=$(expected_sum "$file")
-  [ -n "$want" ] || die "third_party/$file has no line in third_party/SHA256SUMS"
-  [ -f "$third_party/$file" ] || die "third_party/$file is missing"
-  got=$(sha256sum "$third_party/$file" | cut -d' ' -f1)
-  [ "$got" = "$want" ] || die "third_party/$file is damaged: its SHA-256 is $got, third_party/SHA256SUMS says $want"
-done
+check_archives
 
 # --- Building --------------------------------------------------------------------------------
 
@@ -114,9 +86,6 @@ mkdir -p "$prefix"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH="" PKG_CONFIG_SYSROOT_DIR=""
 export CFLAGS="-O2" LDFLAGS="-static-libgcc"
 unset CPPFLAGS CXXFLAGS LIBS 2>/dev/null || true
-
-stamp_of() { echo "$prefix/$1.stamp"; }
-stamp_text() { printf '%s  %s\nrecipe %s\n' "$(expected_sum "${archive[$1]}")" "${archive[$1]}" "${recipe[$1]}"; }
 
 # Unpacks library $1 into a fresh $src; its files are installed under $stage$prefix first and
 # copied into $prefix only once the whole build has worked.
@@ -184,41 +153,8 @@ build_freetype() {
 }
 
 build_libmad() {
-  # libmad's configure and libtool are from 2004 and know nothing of x86_64-w64-mingw32: compile
-  # it directly with the settings its configure would choose (64-bit fixed-point multiply in
-  # portable C, no inline assembly), and make mad.h the way its Makefile does.
-  cat >"$src/config.h" <<'EOF'
-/* config.h for a mingw-w64 build of libmad, written by tools/windows/deps.sh */
-#define HAVE_ASSERT_H 1
-#define HAVE_ERRNO_H 1
-#define HAVE_FCNTL_H 1
-#define HAVE_INTTYPES_H 1
-#define HAVE_LIMITS_H 1
-#define HAVE_STDINT_H 1
-#define HAVE_STDLIB_H 1
-#define HAVE_STRING_H 1
-#define HAVE_SYS_STAT_H 1
-#define HAVE_SYS_TYPES_H 1
-#define HAVE_UNISTD_H 1
-#define STDC_HEADERS 1
-#define NDEBUG 1
-#define PACKAGE "libmad"
-#define VERSION "0.15.1b"
-#define SIZEOF_INT 4
-#define SIZEOF_LONG 4
-#define SIZEOF_LONG_LONG 8
-EOF
-  # shellcheck disable=SC2016 # sed's $ (the last line), not the shell's
-  {
-    sed -e '1s|.*|/*|' -e '1b' -e '$s|.*| */|' -e '$b' -e 's/^.*/ *&/' "$src/COPYRIGHT"
-    printf '\n# ifdef __cplusplus\nextern "C" {\n# endif\n\n# define FPM_64BIT\n\n'
-    sed -ne 's/^# *define  *\(SIZEOF_.*\)/# define \1/p' "$src/config.h"
-    for header in version.h fixed.h bit.h timer.h stream.h frame.h synth.h decoder.h; do
-      echo
-      sed -n -f "$src/mad.h.sed" "$src/$header"
-    done
-    printf '\n# ifdef __cplusplus\n}\n# endif\n'
-  } >"$build/mad.h"
+  # Its 2004 configure knows nothing of x86_64-w64-mingw32: compiled directly.
+  write_libmad_headers tools/windows/deps.sh
   cflags="-DHAVE_CONFIG_H -DFPM_64BIT -I$src"
   dll_build libmad-0.dll libmad.dll.a version.c fixed.c bit.c timer.c stream.c frame.c synth.c \
     decoder.c layer12.c layer3.c huffman.c
@@ -285,38 +221,7 @@ install_stage() {
   mv "$(stamp_of "$1").new" "$(stamp_of "$1")"
 }
 
-current_lib=""
-current_log=""
-exec 3>&2 # the terminal's stderr, for when a build's output goes to its log
-on_exit() {
-  [ "$1" -ne 0 ] && [ -n "$current_lib" ] || return 0
-  echo "deps.sh: building $current_lib failed (nothing of it installed); the end of ${current_log#"$top"/}:" >&3
-  tail -n 25 "$current_log" >&3 || true
-}
-trap 'on_exit $?' EXIT
-
-rebuild_rest=no
-for lib in "${libraries[@]}"; do
-  stamp=$(stamp_of "$lib")
-  if [ $rebuild_rest = no ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(stamp_text "$lib")" ]; then
-    echo "$lib: built (${archive[$lib]})"
-    continue
-  fi
-  rebuild_rest=yes # what comes after is built against this one
-  rm -f "$stamp"
-  current_lib=$lib
-  current_log=$work/$lib.log
-  echo "$lib: building from ${archive[$lib]} (log: ${current_log#"$top"/})"
-  start=$SECONDS
-  mkdir -p "$work"
-  {
-    unpack "$lib"
-    "build_$lib"
-  } >"$current_log" 2>&1
-  install_stage "$lib"
-  current_lib=""
-  echo "$lib: done in $((SECONDS - start)) s"
-done
+build_libraries install_stage " (nothing of it installed)"
 
 # --- The DLLs to ship, and what they import --------------------------------------------------
 
