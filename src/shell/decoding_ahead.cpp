@@ -32,21 +32,19 @@ void decoding_ahead::decode() {
 
 // Once it returns, everything decoded ahead is the caller's to take.
 void decoding_ahead::wait() {
-    if (worker) {
-        SDL_WaitThread(worker, nullptr);
-        worker = nullptr;
-        joined = true;
-        decoded = true;
-    } else if (!decoded) {
-        decode();  // no thread: decoded here, in the load order's place of the first file taken
-        decoded = true;
-    }
+    if (!worker) return;
+    SDL_WaitThread(worker, nullptr);
+    worker = nullptr;
+    joined = true;
 }
 
+// Without a thread each file is decoded when taken, and only then: the browser shows the intro
+// before it decodes the music.
 std::unique_ptr<decoder> decoding_ahead::take_music() {
     if (music_taken) return nullptr;
     music_taken = true;
     wait();
+    if (!joined) return std::unique_ptr<decoder>(create_decoder(music_path.c_str()));
     return std::move(music);
 }
 
@@ -54,6 +52,8 @@ texture_picture decoding_ahead::take_picture(std::size_t index) {
     if (index >= picture_paths.size() || pictures_taken[index]) return {};
     pictures_taken[index] = true;
     wait();
-    if (pictures[index].empty()) return texture_picture::decode(picture_paths[index].c_str());
-    return std::move(pictures[index]);
+    texture_picture picture = joined ? std::move(pictures[index])
+                                     : texture_picture::decode_png_alone(picture_paths[index].c_str());
+    if (picture.empty()) return texture_picture::decode(picture_paths[index].c_str());
+    return picture;
 }

@@ -6,7 +6,7 @@
 // The thread touches no SDL state but the music buffer's own mutex, which it creates: it reads
 // the files with the C library, the music with libmad and the pictures with libpng. A picture of
 // a kind libpng alone does not give as SDL_image does is decoded when taken, on the game thread;
-// so is everything where no thread can be made (a process at its limit, a browser without
+// so is each file where no thread can be made (a process at its limit, a browser without
 // threads). Depends on the audio decoders, the textures' pictures and SDL's threads.
 #pragma once
 
@@ -52,8 +52,7 @@ private:
     std::unique_ptr<decoder> music;
     std::vector<texture_picture> pictures;
     SDL_Thread* worker = nullptr;
-    bool joined = false;
-    bool decoded = false;  // the files were decoded ahead (or here, with no thread)
+    bool joined = false;  // the thread decoded the files, and is done
     bool music_taken = false;
     std::vector<bool> pictures_taken;
 };

@@ -65,14 +65,22 @@ std::vector<std::string> picture_paths() {
     return paths;
 }
 
+// The music joins the mixer and plays, over and over.
+void start_music(mixer& sounds, decoding_ahead& ahead) {
+    const int music = sounds.load(music_path, ahead.take_music());
+    sounds.get(music).set_playing(true);
+    sounds.get(music).set_looping(true);
+}
+
 // Everything the game reads at start-up, in its order; the music and the pictures come decoded
-// from the thread that decoded them while the window opened.
-void load_assets(mixer& sounds, int& music, decoding_ahead& ahead) {
+// from the thread that decoded them while the window opened. Where the music waits for the
+// intro's first frame, it is left out here.
+void load_assets(mixer& sounds, decoding_ahead& ahead) {
     for (std::size_t i = 0; i < std::size(texture_files); ++i) {
         texture_files[i].loaded->load(ahead.take_picture(i));
     }
     load_sound_cues(sounds);
-    music = sounds.load(music_path, ahead.take_music());
+    if (!music_after_first_frame()) start_music(sounds, ahead);
     shotgun_mesh.load("models/shotgun.bzw");
     init_font_library();
     hud_font.load("fonts/Skir.ttf");
@@ -247,10 +255,10 @@ int run_game(const options& chosen) {
 
     // Made once and kept for the whole run, like everything loaded here.
     mixer* sounds = new mixer;
-    int music = 0;
-    load_assets(*sounds, music, ahead);
-    sounds->get(music).set_playing(true);
-    sounds->get(music).set_looping(true);
+    load_assets(*sounds, ahead);
+    const auto music_now = [sounds, &ahead] {
+        if (music_after_first_frame()) start_music(*sounds, ahead);
+    };
 
     frame_source source;
     if (!chosen.replay_path.empty()) {
@@ -269,6 +277,10 @@ int run_game(const options& chosen) {
     world* game_world = new world;
     glEnable(GL_BLEND);
     // A recorded game starts where the recording did: at the first frame of play.
-    if (!source.playback) run_intro();
+    if (source.playback) {
+        music_now();
+    } else {
+        run_intro(music_now);
+    }
     run_frames(*game_world, source);
 }

@@ -107,14 +107,15 @@ void draw_intro(const intro_state& state) {
     glPopMatrix();
 }
 
-void run_intro() {
+void run_intro(const std::function<void()>& after_first_frame) {
     glPushMatrix();
     if (!intro_lines[0]) {
         glPopMatrix();
+        after_first_frame();
         return;
     }
     intro_state state;
-    for (;;) {
+    for (bool first = true;; first = false) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (apply_intro_event(state, event)) {
@@ -127,11 +128,15 @@ void run_intro() {
                     break;
             }
         }
-        if (state.skipped) break;  // nothing more is drawn
+        if (state.skipped) {  // nothing more is drawn
+            if (first) after_first_frame();
+            break;
+        }
         ease_intro_scroll(state);
         draw_intro(state);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);
+        if (first) after_first_frame();
         if (intro_over(state)) break;
     }
     glPopMatrix();

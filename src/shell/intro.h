@@ -5,6 +5,8 @@
 // SDL_Event records and no window. Depends on SDL, GL, hud_font and quit_game.
 #pragma once
 
+#include <functional>
+
 #include <SDL/SDL.h>
 
 // The father's lines in the order they appear, ended by a null entry.
@@ -35,5 +37,6 @@ bool intro_over(const intro_state& state);
 void draw_intro(const intro_state& state);
 
 // Plays the dialogue until the eighteenth click or a key; ends the process on Escape or when the
-// window is closed.
-void run_intro();
+// window is closed. after_first_frame runs once, when the first frame is on its way to the screen
+// (or at once, when the intro shows nothing).
+void run_intro(const std::function<void()>& after_first_frame);

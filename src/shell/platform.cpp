@@ -138,6 +138,14 @@ bool can_start_threads() {
 #endif
 }
 
+bool music_after_first_frame() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+}
+
 void end_process(int status) {
 #ifdef __EMSCRIPTEN__
     EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, status);

@@ -41,6 +41,11 @@ void set_environment_default(const char* name, const std::string& value);
 // thread of its own is then decoded when it is needed.
 bool can_start_threads();
 
+// True where the music is decoded after the intro's first frame is shown (in the browser, where
+// it would hold the first frame back by a third of a second or more, and where no sound plays
+// before the player's first click anyway); elsewhere it is decoded ahead and plays from the start.
+bool music_after_first_frame();
+
 // Ends the process at once with status, as std::_Exit does; in the browser the page is told first
 // (Module.onGameOver), so that it can offer another game.
 [[noreturn]] void end_process(int status);

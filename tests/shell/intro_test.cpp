@@ -249,7 +249,9 @@ TEST_F(IntroPicture, EighteenWaitingClicksDrawOneFrameAndEndTheDialogue) {
     push(button_press(SDL_BUTTON_RIGHT));
     GLint depth_before = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_before);
-    const auto drawn = record_feedback([] { run_intro(); });
+    int music_started = 0;
+    const auto drawn = record_feedback([&] { run_intro([&] { ++music_started; }); });
+    EXPECT_EQ(music_started, 1) << "what waits for the first frame comes once";
 
     intro_state one_frame;
     one_frame.reveal_count = 18;
@@ -265,7 +267,9 @@ TEST_F(IntroPicture, AKeySkipsTheDialogueWithoutDrawingAnything) {
     push(left_click());
     push(key_press(SDLK_RETURN));
     push(left_click());
-    EXPECT_TRUE(record_feedback([] { run_intro(); }).empty());
+    int music_started = 0;
+    EXPECT_TRUE(record_feedback([&] { run_intro([&] { ++music_started; }); }).empty());
+    EXPECT_EQ(music_started, 1) << "what waits for the first frame comes even with no frame";
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "every waiting event was taken";
 }
@@ -277,7 +281,7 @@ TEST_F(IntroPicture, EscapeOrClosingTheWindowEndsTheProcessWithStatusZero) {
         {
             push(key_press(SDLK_ESCAPE));
             for (int i = 0; i < 18; ++i) push(left_click());  // would end a dialogue that went on
-            run_intro();
+            run_intro([] {});
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
@@ -285,7 +289,7 @@ TEST_F(IntroPicture, EscapeOrClosingTheWindowEndsTheProcessWithStatusZero) {
         {
             push(of_type(SDL_QUIT));
             for (int i = 0; i < 18; ++i) push(left_click());
-            run_intro();
+            run_intro([] {});
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");

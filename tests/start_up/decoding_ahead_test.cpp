@@ -104,7 +104,7 @@ TEST(decoding_ahead, untaken_it_waits_for_its_thread_and_frees_what_it_decoded) 
     // The leak check of the sanitizer build reports anything that is not freed.
     { decoding_ahead ahead(music, pictures); }
     {
-        // Without a thread the first take decodes everything; the music is left untaken.
+        // Without a thread only what is taken is decoded; the music is left untaken.
         decoding_ahead partly(music, pictures, decoding_ahead::where::when_taken);
         EXPECT_FALSE(partly.take_picture(0).empty());
     }

@@ -6,7 +6,8 @@ tools/web/build.sh; tools/web/build.sh --test installs chromium and selenium).
 The first frame is done when the game, having drawn with WebGL, first hands the page back to the
 browser (its loop waits for the next frame there): a draw call seen by a wrapper around WebGL
 schedules a zero-delay timer, which runs at that moment. Times are from the start of the page's
-navigation. Usage: start_time.py [RUNS] (5 by default); prints each run and the median."""
+navigation. Usage: start_time.py [RUNS] [SITE...] (5 runs of build-web/ by default); prints each
+run and the median. With several sites (folders of a web build), their runs alternate."""
 
 import os
 import statistics
@@ -51,26 +52,29 @@ def one_run(base):
 
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
-    if not os.path.exists(os.path.join(browser.SITE, "pitfling.wasm")):
-        print("no web build: bash tools/web/build.sh", file=sys.stderr)
-        return 1
-    frames = []
-    with browser.static_server(browser.SITE) as base:
-        for run in range(runs):
-            first_frame, first_draw, wasm_loaded = one_run(base)
+    sites = sys.argv[2:] or [browser.SITE]
+    for site in sites:
+        if not os.path.exists(os.path.join(site, "pitfling.wasm")):
+            print("no web build in %s (bash tools/web/build.sh)" % site, file=sys.stderr)
+            return 1
+    frames = {site: [] for site in sites}
+    for run in range(runs):
+        for site in sites:
+            with browser.static_server(site) as base:
+                first_frame, first_draw, wasm_loaded = one_run(base)
             if first_frame is None:
-                print("run %d: no frame within 60 s" % (run + 1))
+                print("%s run %d: no frame within 60 s" % (site, run + 1))
                 continue
-            frames.append(first_frame)
-            print("run %d: the intro's first frame %.0f ms after opening the page "
+            frames[site].append(first_frame)
+            print("%s run %d: the intro's first frame %.0f ms after opening the page "
                   "(its first draw call %.0f ms, the wasm loaded at %.0f ms)" %
-                  (run + 1, first_frame, first_draw, wasm_loaded or 0), flush=True)
+                  (site, run + 1, first_frame, first_draw, wasm_loaded or 0), flush=True)
             time.sleep(1)
-    if not frames:
-        return 1
-    print("median: %.0f ms to the intro's first frame (%d runs, load %s)" %
-          (statistics.median(frames), len(frames), os.getloadavg()[0]))
-    return 0
+    for site in sites:
+        if frames[site]:
+            print("%s: median %.0f ms to the intro's first frame (%d runs; load average now %.2f)" %
+                  (site, statistics.median(frames[site]), len(frames[site]), os.getloadavg()[0]))
+    return 0 if all(frames.values()) else 1
 
 
 if __name__ == "__main__":
