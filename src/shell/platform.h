@@ -42,7 +42,7 @@ void set_environment_default(const char* name, const std::string& value);
 bool can_start_threads();
 
 // True where the music is decoded after the intro's first frame is shown (in the browser, where
-// it would hold the first frame back by a third of a second or more, and where no sound plays
+// it would hold the first frame back by about a fifth of a second, and where no sound plays
 // before the player's first click anyway); elsewhere it is decoded ahead and plays from the start.
 bool music_after_first_frame();
 
