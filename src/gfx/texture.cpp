@@ -8,9 +8,23 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <cstddef>
 #include <utility>
 
 #include "gfx/texture_kept.h"
+
+namespace {
+// The smallest power of two not below side (64 stays 64, 100 becomes 128, 1 stays 1); 0 when that
+// power would not fit an int.
+int padded_side(int side) {
+    int power = 1;
+    while (power < side) {
+        if (power > (1 << 29)) return 0;
+        power *= 2;
+    }
+    return power;
+}
+}  // namespace
 
 texture::~texture() {
     // Only the kept copy is ours to free; the GL texture lasts as long as the context.
@@ -23,7 +37,13 @@ bool texture::load(const char* path) {
 
 bool texture::load(texture_picture&& picture) {
     if (picture.empty()) return false;
-    SDL_Surface* copy = kept_copy_of(picture);
+    const int padded_width = padded_side(picture.width);
+    const int padded_height = padded_side(picture.height);
+    if (picture.width <= 0 || picture.height <= 0 || padded_width <= 0 || padded_height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return false;
+    }
+    SDL_Surface* copy = kept_copy_of(picture, padded_width, padded_height);
     if (!copy) return false;
     glEnable(GL_TEXTURE_2D);
     if (image) free_kept_copy(image);  // a second load replaces the first picture

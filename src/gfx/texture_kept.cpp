@@ -38,13 +38,7 @@ std::vector<unsigned char> packed_pixels(SDL_Surface* surface, int width, int he
 }
 }  // namespace
 
-SDL_Surface* kept_copy_of(const texture_picture& picture) {
-    const int padded_width = padded_side(picture.width);
-    const int padded_height = padded_side(picture.height);
-    if (picture.width <= 0 || picture.height <= 0 || padded_width <= 0 || padded_height <= 0 ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return nullptr;
-    }
+SDL_Surface* kept_copy_of(const texture_picture& picture, int padded_width, int padded_height) {
     SDL_Surface* copy =
         SDL_CreateRGBSurface(SDL_SRCALPHA, padded_width, padded_height, kept_copy_depth_bits,
                              red_mask, green_mask, blue_mask, alpha_mask);

@@ -9,21 +9,10 @@
 
 #include "gfx/texture.h"
 
-// The smallest power of two not below side (64 stays 64, 100 becomes 128, 1 stays 1); 0 when that
-// power would not fit an int.
-inline int padded_side(int side) {
-    int power = 1;
-    while (power < side) {
-        if (power > (1 << 29)) return 0;
-        power *= 2;
-    }
-    return power;
-}
-
-// The kept copy of a picture: padded to power-of-two sides, transparent black everywhere, the
-// picture's rows in the top-left corner. Null when the padded sides would not fit or there is no
-// memory.
-SDL_Surface* kept_copy_of(const texture_picture& picture);
+// The kept copy of a whole picture, padded_width x padded_height pixels (at least the picture's
+// own sides): transparent black everywhere, the picture's rows in the top-left corner. Null when
+// there is no memory.
+SDL_Surface* kept_copy_of(const texture_picture& picture, int padded_width, int padded_height);
 void free_kept_copy(SDL_Surface* copy);
 // The whole kept copy, W x H, as rows of exactly W pixels one after another.
 std::vector<unsigned char> kept_pixels(SDL_Surface* copy);

@@ -17,13 +17,7 @@ constexpr int bytes_per_pixel = 4;
 }  // namespace
 
 // The record and its pixels are one allocation.
-SDL_Surface* kept_copy_of(const texture_picture& picture) {
-    const int padded_width = padded_side(picture.width);
-    const int padded_height = padded_side(picture.height);
-    if (picture.width <= 0 || picture.height <= 0 || padded_width <= 0 || padded_height <= 0 ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return nullptr;
-    }
+SDL_Surface* kept_copy_of(const texture_picture& picture, int padded_width, int padded_height) {
     const std::size_t pitch = static_cast<std::size_t>(padded_width) * bytes_per_pixel;
     void* block = std::calloc(1, sizeof(SDL_Surface) + pitch * padded_height);
     if (!block) return nullptr;

@@ -52,8 +52,9 @@ texture_picture decoding_ahead::take_picture(std::size_t index) {
     if (index >= picture_paths.size() || pictures_taken[index]) return {};
     pictures_taken[index] = true;
     wait();
-    texture_picture picture = joined ? std::move(pictures[index])
-                                     : texture_picture::decode_png_alone(picture_paths[index].c_str());
+    texture_picture picture = joined
+                                  ? std::move(pictures[index])
+                                  : texture_picture::decode_png_alone(picture_paths[index].c_str());
     if (picture.empty()) return texture_picture::decode(picture_paths[index].c_str());
     return picture;
 }

@@ -61,7 +61,8 @@ bool write_window(const char* path) {
         const std::uint8_t* from =
             &rows[static_cast<std::size_t>(window_height - 1 - y) * window_width * 4];
         for (int x = 0; x < window_width; ++x) {
-            std::memcpy(&rgb[(static_cast<std::size_t>(y) * window_width + x) * 3], from + x * 4, 3);
+            std::memcpy(&rgb[(static_cast<std::size_t>(y) * window_width + x) * 3], from + x * 4,
+                        3);
         }
     }
     png_image image{};
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
         return 64;
     }
     if (!open_game_window(argv[1])) {
-        std::fprintf(stderr, "desktop_picture: cannot open the game's window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "desktop_picture: cannot open the game's window: %s\n",
+                     SDL_GetError());
         return 1;
     }
     if (what == "intro") {
