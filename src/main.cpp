@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "shell/game.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "world/version.h"
 
 namespace {
 constexpr int usage_error_status = 64;  // a mistake on the command line

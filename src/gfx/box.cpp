@@ -80,3 +80,16 @@ void draw_pyramid(double size_x, double size_y, double height, std::int32_t apex
     for (const auto& corner : base) glVertex3dv(corner);
     glEnd();
 }
+
+void draw_textured_rectangle(double x0, double y0, double x1, double y1) {
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 0);
+    glVertex2d(x0, y0);
+    glTexCoord2d(1, 0);
+    glVertex2d(x1, y0);
+    glTexCoord2d(1, 1);
+    glVertex2d(x1, y1);
+    glTexCoord2d(0, 1);
+    glVertex2d(x0, y1);
+    glEnd();
+}

@@ -1,6 +1,7 @@
-// The two solid primitives the game builds its people and its spikes from: a box and a
-// square-based pyramid, both centred on the origin of the current model-view matrix. Placing,
-// turning and scaling are the caller's. Depends on OpenGL only.
+// The solid primitives the game builds its people and its spikes from: a box and a square-based
+// pyramid, both centred on the origin of the current model-view matrix; and the textured rectangle
+// of its sprites and HUD pictures. Placing, turning and scaling are the caller's. Depends on OpenGL
+// only.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,7 @@ void draw_box(double size_x, double size_y, double size_z);
 void draw_pyramid(double size_x, double size_y, double height, std::int32_t apex_r,
                   std::int32_t apex_g, std::int32_t apex_b, std::int32_t base_r,
                   std::int32_t base_g, std::int32_t base_b);
+
+// A rectangle in the plane z = 0 from (x0, y0) to (x1, y1), the whole bound texture over it:
+// texture coordinates (0,0) (1,0) (1,1) (0,1) at (x0,y0) (x1,y0) (x1,y1) (x0,y1). Sets no colour.
+void draw_textured_rectangle(double x0, double y0, double x1, double y1);

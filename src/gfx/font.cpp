@@ -6,8 +6,6 @@
 
 #include "gfx/font.h"
 
-FT_Library freetype_library = nullptr;
-
 namespace {
 // A fresh cache holds one entry for every byte.
 constexpr std::size_t cache_size_at_load = 256;
@@ -62,19 +60,21 @@ const FT_Outline_Funcs outline_walker = {outline_move_to,  outline_line_to, outl
 const glyph empty_glyph;
 }  // namespace
 
-int init_font_library() {
-    if (freetype_library) return 0;
-    return FT_Init_FreeType(&freetype_library);
-}
-
 font::~font() {
-    // The library is never released, so closing the face is safe even while the process exits.
-    if (face && freetype_library) FT_Done_Face(face);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
 }
 
 int font::load(const char* path) {
+    if (!library) {
+        const FT_Error started = FT_Init_FreeType(&library);
+        if (started != 0) {
+            library = nullptr;
+            return started;
+        }
+    }
     FT_Face opened = nullptr;
-    const FT_Error error = FT_New_Face(freetype_library, path, 0, &opened);
+    const FT_Error error = FT_New_Face(library, path, 0, &opened);
     if (error != 0) return error;
     if (face) FT_Done_Face(face);
     face = opened;

@@ -17,13 +17,6 @@
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
 
-// The game's one FreeType library; made by init_font_library and never released.
-extern FT_Library freetype_library;
-
-// Creates freetype_library; returns FreeType's error code. A second call keeps the library it
-// already has and returns 0.
-int init_font_library();
-
 struct outline_point {
     double x = 0.0;
     double y = 0.0;
@@ -67,6 +60,7 @@ public:
     // Indexed by character code; a null entry has not been built yet. Empty until load succeeds,
     // then 256 entries; grows when a larger code is asked for.
     std::vector<std::unique_ptr<glyph>> glyph_cache;
+    FT_Library library = nullptr;  // each font has a FreeType library of its own, made by load
     FT_Face face = nullptr;
 
     font() = default;
@@ -74,8 +68,8 @@ public:
     font& operator=(const font&) = delete;
     ~font();
 
-    // Opens face 0 of the file and returns FreeType's error code. On an error nothing changes; on
-    // success the font holds the new face and an empty cache of 256 entries.
+    // Opens face 0 of the file and returns FreeType's error code. On an error nothing changes but
+    // the library made; on success the font holds the new face and an empty cache of 256 entries.
     int load(const char* path);
 
     // The glyph of a character code, built on first use and then taken from the cache. Never

@@ -1,9 +1,9 @@
 // Start-up and the frame loop: opens the window, sets the fixed GL state, loads every asset in
-// its order, builds the world, plays the intro and then runs the fourteen steps of a frame. The
-// rules of each step live in frame.cpp and the picture in frame_draw.cpp; this file only pumps
-// SDL, swaps and sleeps. A frame
-// takes its input from the player (and may record it) or from a recorded game, which can also be
-// played through the rules alone, with no window.
+// its order, builds the world, plays the intro and then one frame after another. The rules of a
+// frame live in the world (world/frame_order.h) and the picture in the view; this file only pumps
+// SDL, plays the sounds the frame asked for, swaps and sleeps. A frame takes its input from the
+// player (and may record it) or from a recorded game, which can also be played through the rules
+// alone, with no window.
 #include "shell/game.h"
 
 #include <GL/gl.h>
@@ -12,37 +12,36 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "audio/mixer.h"
-#include "gfx/font.h"
-#include "gfx/mesh.h"
-#include "gfx/texture.h"
-#include "services/services.h"
+#include "audio/sound.h"
+#include "platform/platform.h"
 #include "shell/decoding_ahead.h"
-#include "shell/frame.h"
-#include "shell/frame_draw.h"
-#include "shell/frame_order.h"
-#include "shell/hud.h"
+#include "shell/events.h"
 #include "shell/intro.h"
 #include "shell/options.h"
-#include "shell/platform.h"
-#include "shell/replay.h"
 #include "shell/screen.h"
+#include "shell/sound_cues.h"
 #include "shell/window.h"
-#include "world/checksum.h"
-#include "world/popup.h"
+#include "view/assets.h"
+#include "view/frame_picture.h"
+#include "view/hud.h"
+#include "view/scene.h"
+#include "world/frame.h"
+#include "world/frame_order.h"
+#include "world/headless.h"
+#include "world/replay.h"
+#include "world/version.h"
 #include "world/world.h"
 
 namespace {
 constexpr Uint32 frame_sleep_ms = 10;
+constexpr const char* program_name = "pitfling";
 
 std::time_t wall_clock() {
     return std::time(nullptr);
@@ -51,19 +50,28 @@ std::time_t wall_clock() {
 constexpr const char* music_path = "sounds/music.mp3";
 // The textures in the load order, with their files.
 struct texture_file {
-    texture* loaded;
+    texture assets::*loaded;
     const char* path;
 };
-const texture_file texture_files[] = {
-    {&stone_texture, "textures/stone.png"},         {&pull_texture, "textures/pull.png"},
-    {&fabric_texture, "textures/fabric.png"},       {&shotgun_texture, "textures/shotgun.png"},
-    {&crosshair_texture, "textures/crosshair.png"}, {&blood_texture, "textures/blood.png"}};
+constexpr texture_file texture_files[] = {
+    {&assets::stone, "textures/stone.png"},         {&assets::pull, "textures/pull.png"},
+    {&assets::fabric, "textures/fabric.png"},       {&assets::shotgun, "textures/shotgun.png"},
+    {&assets::crosshair, "textures/crosshair.png"}, {&assets::blood, "textures/blood.png"}};
 
 std::vector<std::string> picture_paths() {
     std::vector<std::string> paths;
     for (const texture_file& file : texture_files) paths.emplace_back(file.path);
     return paths;
 }
+
+// Everything that lives as long as the game's window: made once and kept for the whole run, as
+// the process ends from inside the frame loop.
+struct running_game {
+    mixer sounds;
+    sound_cues cues;
+    assets art;
+    hud overlay;
+};
 
 // The music joins the mixer and plays, over and over.
 void start_music(mixer& sounds, decoding_ahead& ahead) {
@@ -75,16 +83,15 @@ void start_music(mixer& sounds, decoding_ahead& ahead) {
 // Everything the game reads at start-up, in its order; the music and the pictures come decoded
 // from the thread that decoded them while the window opened. Where the music waits for the
 // intro's first frame, it is left out here.
-void load_assets(mixer& sounds, decoding_ahead& ahead) {
+void load_assets(running_game& game, decoding_ahead& ahead) {
     for (std::size_t i = 0; i < std::size(texture_files); ++i) {
-        texture_files[i].loaded->load(ahead.take_picture(i));
+        (game.art.*texture_files[i].loaded).load(ahead.take_picture(i));
     }
-    load_sound_cues(sounds);
-    if (!music_after_first_frame()) start_music(sounds, ahead);
-    shotgun_mesh.load("models/shotgun.bzw");
-    init_font_library();
-    hud_font.load("fonts/Skir.ttf");
-    popup_font.load("fonts/Skir.ttf");
+    game.cues.load(game.sounds);
+    if (!music_after_first_frame()) start_music(game.sounds, ahead);
+    game.art.shotgun_mesh.load("models/shotgun.bzw");
+    game.art.hud_font.load("fonts/Skir.ttf");
+    game.art.popup_font.load("fonts/Skir.ttf");
 }
 
 // Every pending event; returns true when the player left the game (Escape, the close button).
@@ -115,127 +122,83 @@ struct frame_source {
     std::string record_path;            // as the player named it, for the messages
 };
 
-// The summary of a finished game, one line: the figures a replay is checked against, and the
-// checksum of everything the game's rules keep.
-void print_summary(const world& game_world, std::size_t frames) {
-    std::printf("score %d, best juggle %d, frames %zu, people launched %d, checksum %016llx\n",
-                score, max_juggle, frames, game_world.people_launched,
-                static_cast<unsigned long long>(game_checksum(game_world)));
-}
-
 // The player is told on screen as well: a game started from the desktop has no terminal.
-void recording_stopped(frame_source& source, const std::string& reason) {
+void recording_stopped(frame_source& source, hud& overlay, const std::string& reason) {
     std::fprintf(stderr, "pitfling: recording to %s stopped after %zu frames: %s\n",
                  source.record_path.c_str(), source.recorder->frames_written(), reason.c_str());
-    hud_notice = "Recording stopped: " + reason;
+    overlay.notice = "Recording stopped: " + reason;
     source.recorder = nullptr;
 }
 
-void record(frame_source& source, const frame_input& input) {
+void record(frame_source& source, hud& overlay, const frame_input& input) {
     if (!source.recorder) return;
     std::string error;
-    if (!source.recorder->write(input, error)) recording_stopped(source, error);
+    if (!source.recorder->write(input, error)) recording_stopped(source, overlay, error);
 }
 
 // The next frame's input: the player's (the clock read, the events taken, the frame recorded) or
 // the recording's next frame; none when a recorded game has no frame left.
-std::optional<frame_input> next_input(frame_source& source, frame_state& state, bool windowed) {
+std::optional<frame_input> next_input(frame_source& source, frame_state& state, hud& overlay) {
     if (source.playback) {
         if (source.frames_played == source.playback->frames.size()) return std::nullopt;
-        if (windowed && take_leaving_events()) quit_game();
+        if (take_leaving_events()) quit_game();
         return source.playback->frames[source.frames_played++];
     }
     const bool ticked = clock_moved_on(state, wall_clock);
     const bool quit = take_events(source.player);
     const frame_input input = input_of(source.player, ticked, quit);
     ++source.frames_played;
-    record(source, input);
+    record(source, overlay, input);
     return input;
 }
 
-[[noreturn]] void run_frames(world& game_world, frame_source& source) {
+[[noreturn]] void run_frames(running_game& game, world& game_world, frame_source& source) {
     frame_state state;
     state.last_second = wall_clock();
-    frame_picture picture;
+    frame_picture picture(game.art, game.overlay);
     for (;;) {
-        const std::optional<frame_input> input = next_input(source, state, true);
+        const std::optional<frame_input> input = next_input(source, state, game.overlay);
         if (!input || !play_frame(state, game_world, *input, &picture)) {
             // A recorded game, live or played back, ends with its figures.
-            if (source.playback || source.recorder) print_summary(game_world, source.frames_played);
+            if (source.playback || source.recorder) {
+                std::printf("%s\n", summary_line(game_world, source.frames_played).c_str());
+            }
             quit_game();
         }
+        game.cues.play(game_world.sounds);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);
     }
 }
 
-// A recorded game through the rules alone, as fast as the machine goes: no window, no sound
-// device, every random number the windowed game draws.
-int replay_headless(const replay& recorded) {
-    random_seed(recorded.seed);
-    world* game_world = new world;  // kept to the end, as in the windowed game
-    frame_source source;
-    source.playback = &recorded;
-    frame_state state;
-    while (const std::optional<frame_input> input = next_input(source, state, false)) {
-        if (!play_frame(state, *game_world, *input, nullptr)) break;
-    }
-    print_summary(*game_world, source.frames_played);
-    std::fflush(stdout);
-    return 0;
+// The recording's file is opened before anything else starts: a path that cannot be written ends
+// the game before a window opens. Its old content stays until the recording begins, and a file
+// made here for a game that never began is removed again.
+bool open_recording(const options& chosen, replay_writer& recorder) {
+    if (chosen.record_path.empty()) return true;
+    std::string error;
+    if (recorder.open(chosen.record_path, error)) return true;
+    std::fprintf(stderr, "pitfling: cannot record to %s: %s\n", chosen.record_path.c_str(),
+                 error.c_str());
+    return false;
 }
 
-}  // namespace
-
-int run_game(const options& chosen) {
-    replay recorded;
-    if (!chosen.replay_path.empty()) {
-        std::string error;
-        if (!read_replay(chosen.replay_path, recorded, error)) {
-            std::fprintf(stderr, "pitfling: %s: %s\n", chosen.replay_path.c_str(), error.c_str());
-            return unusable_file_status;
-        }
-        const std::string warning = replay_warning(recorded, game_version());
-        if (!warning.empty()) {
-            std::fprintf(stderr, "pitfling: %s: %s\n", chosen.replay_path.c_str(), warning.c_str());
-        }
-    }
-    // A recording's file is opened before anything else starts: a path that cannot be written
-    // ends the game before a window opens. Its old content stays until the recording begins, and
-    // a file made here for a game that never began is removed again.
-    replay_writer recorder;
-    if (!chosen.record_path.empty()) {
-        std::string error;
-        if (!recorder.open(chosen.record_path, error)) {
-            std::fprintf(stderr, "pitfling: cannot record to %s: %s\n", chosen.record_path.c_str(),
-                         error.c_str());
-            return unusable_file_status;
-        }
-    }
+bool enter_data_folder(const options& chosen) {
     const std::string data_folder =
         chosen.data_directory.empty() ? default_data_folder() : chosen.data_directory;
-    std::string folder_error;
-    if (!data_folder.empty() && !enter_folder(data_folder, folder_error)) {
-        std::fprintf(stderr, "pitfling: cannot use the data folder %s: %s\n", data_folder.c_str(),
-                     folder_error.c_str());
-        return unusable_file_status;
-    }
-    if (chosen.headless) return replay_headless(recorded);
+    std::string error;
+    if (data_folder.empty() || enter_folder(data_folder, error)) return true;
+    std::fprintf(stderr, "pitfling: cannot use the data folder %s: %s\n", data_folder.c_str(),
+                 error.c_str());
+    return false;
+}
 
-    ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
-
-    // The music and the pictures are decoded on the second core while SDL starts and the window
-    // opens (which takes longer), and each joins the mixer or its texture whole in its place in
-    // the load order.
-    decoding_ahead ahead(music_path, picture_paths(),
-                         can_start_threads() ? decoding_ahead::where::own_thread
-                                             : decoding_ahead::where::when_taken);
-
-    // Every subsystem, one at a time: a single one that cannot start (no sound device, say)
-    // would fail a combined SDL_Init and leave the library unable to open even the window.
+// SDL, every subsystem one at a time (a single one that cannot start, no sound device say, would
+// fail a combined SDL_Init and leave the library unable to open even the window), then the
+// window. Returns 0, or the status to leave with.
+int open_game_window(const options& chosen) {
     SDL_Init(SDL_INIT_TIMER);
     if (!start_video()) return no_display_status;
-
     for (const Uint32 subsystem : {SDL_INIT_AUDIO, SDL_INIT_CDROM, SDL_INIT_JOYSTICK}) {
         SDL_InitSubSystem(subsystem);
     }
@@ -252,35 +215,68 @@ int run_game(const options& chosen) {
     // own size to go back to.
     if (chosen.fullscreen) toggle_fullscreen();
     set_fixed_gl_state();
+    return 0;
+}
 
-    // Made once and kept for the whole run, like everything loaded here.
-    mixer* sounds = new mixer;
-    load_assets(*sounds, ahead);
-    const auto music_now = [sounds, &ahead] {
-        if (music_after_first_frame()) start_music(*sounds, ahead);
+// The frames' source and the game's seed: a recording played back starts from its own seed; a
+// new game from the clock, written to the recording when one is made.
+std::uint32_t choose_source(const options& chosen, const replay& recorded, replay_writer& recorder,
+                            frame_source& source, hud& overlay) {
+    if (!chosen.replay_path.empty()) {
+        source.playback = &recorded;
+        return recorded.seed;
+    }
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    if (recorder.is_open()) {
+        source.recorder = &recorder;
+        source.record_path = chosen.record_path;
+        std::string error;
+        if (!recorder.begin(seed, game_version(), error)) recording_stopped(source, overlay, error);
+    }
+    return seed;
+}
+
+}  // namespace
+
+int run_game(const options& chosen) {
+    replay recorded;
+    if (!chosen.replay_path.empty() && !read_recording(program_name, chosen.replay_path, recorded)) {
+        return unusable_file_status;
+    }
+    replay_writer recorder;
+    if (!open_recording(chosen, recorder) || !enter_data_folder(chosen)) {
+        return unusable_file_status;
+    }
+    if (chosen.headless) {
+        std::printf("%s\n", replay_summary(recorded).c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+
+    ask_for_scaled_window(chosen);  // read by the SDL layer when it starts
+    // The music and the pictures are decoded on the second core while SDL starts and the window
+    // opens (which takes longer), and each joins the mixer or its texture whole in its place in
+    // the load order.
+    decoding_ahead ahead(music_path, picture_paths(),
+                         can_start_threads() ? decoding_ahead::where::own_thread
+                                             : decoding_ahead::where::when_taken);
+    if (const int status = open_game_window(chosen)) return status;
+
+    auto* game = new running_game;  // kept to the end: the process ends inside the frame loop
+    load_assets(*game, ahead);
+    const auto music_now = [game, &ahead] {
+        if (music_after_first_frame()) start_music(game->sounds, ahead);
     };
 
     frame_source source;
-    if (!chosen.replay_path.empty()) {
-        source.playback = &recorded;
-        random_seed(recorded.seed);
-    } else {
-        const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-        random_seed(seed);
-        if (recorder.is_open()) {
-            source.recorder = &recorder;
-            source.record_path = chosen.record_path;
-            std::string error;
-            if (!recorder.begin(seed, game_version(), error)) recording_stopped(source, error);
-        }
-    }
-    world* game_world = new world;
+    const std::uint32_t seed = choose_source(chosen, recorded, recorder, source, game->overlay);
+    auto* game_world = new world(seed);
     glEnable(GL_BLEND);
     // A recorded game starts where the recording did: at the first frame of play.
     if (source.playback) {
         music_now();
     } else {
-        run_intro(music_now);
+        run_intro(game->art.hud_font, music_now);
     }
-    run_frames(*game_world, source);
+    run_frames(*game, *game_world, source);
 }

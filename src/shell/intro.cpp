@@ -1,12 +1,12 @@
 // The intro dialogue: the father's lines, the rules of one frame of it, its picture and its own
-// small event loop. Depends on SDL (events, swap, sleep), GL, hud_font and quit_game.
+// small event loop. Depends on SDL (events, swap, sleep), GL, the HUD font and quit_game.
 #include "shell/intro.h"
 
 #include <GL/gl.h>
 
 #include "gfx/font.h"
-#include "services/services.h"
-#include "shell/frame.h"
+#include "services/picture_size.h"
+#include "shell/events.h"
 #include "shell/screen.h"
 
 const char* const intro_lines[intro_line_count + 1] = {
@@ -72,10 +72,10 @@ bool intro_over(const intro_state& state) {
     return state.reveal_count >= intro_line_count || !intro_lines[state.reveal_count];
 }
 
-void draw_intro(const intro_state& state) {
+void draw_intro(const intro_state& state, font& lettering) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, 640.0, 0.0, 480.0, -10.0, 10.0);  // y up, 0 at the bottom of the window
+    glOrtho(0.0, picture_width, 0.0, picture_height, -10.0, 10.0);  // y up, 0 at the bottom
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
@@ -93,7 +93,7 @@ void draw_intro(const intro_state& state) {
         glTranslated(0.0, -line_spacing, 0.0);
         glPushMatrix();
         glScaled(line_scale, line_scale, line_scale);
-        hud_font.draw(intro_lines[k]);
+        lettering.draw(intro_lines[k]);
         glPopMatrix();
     }
     glPopMatrix();
@@ -103,11 +103,11 @@ void draw_intro(const intro_state& state) {
     glPushMatrix();
     glTranslated(prompt_x, prompt_y, 0.0);
     glScaled(prompt_scale, prompt_scale, prompt_scale);
-    hud_font.draw("CLICK");
+    lettering.draw("CLICK");
     glPopMatrix();
 }
 
-void run_intro(const std::function<void()>& after_first_frame) {
+void run_intro(font& lettering, const std::function<void()>& after_first_frame) {
     glPushMatrix();
     if (!intro_lines[0]) {
         glPopMatrix();
@@ -133,7 +133,7 @@ void run_intro(const std::function<void()>& after_first_frame) {
             break;
         }
         ease_intro_scroll(state);
-        draw_intro(state);
+        draw_intro(state, lettering);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);
         if (first) after_first_frame();

@@ -2,12 +2,14 @@
 // every left click, scrolling up, with CLICK in the top right corner. It has its own event loop
 // and runs once, after the world is built and before the game clock starts. The rules of a frame
 // (the events, the scroll, the stop) are plain functions, so tests can drive the dialogue with
-// SDL_Event records and no window. Depends on SDL, GL, hud_font and quit_game.
+// SDL_Event records and no window. Depends on SDL, GL, the HUD font and quit_game.
 #pragma once
 
 #include <functional>
 
 #include <SDL/SDL.h>
+
+class font;
 
 // The father's lines in the order they appear, ended by a null entry.
 constexpr int intro_line_count = 18;
@@ -34,9 +36,9 @@ bool intro_over(const intro_state& state);
 
 // One frame's picture, without the buffer swap: its own projection (y up, origin at the bottom
 // left), the lines stacked up from the scroll, and CLICK.
-void draw_intro(const intro_state& state);
+void draw_intro(const intro_state& state, font& lettering);
 
 // Plays the dialogue until the eighteenth click or a key; ends the process on Escape or when the
 // window is closed. after_first_frame runs once, when the first frame is on its way to the screen
 // (or at once, when the intro shows nothing).
-void run_intro(const std::function<void()>& after_first_frame);
+void run_intro(font& lettering, const std::function<void()>& after_first_frame);

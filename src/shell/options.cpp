@@ -117,7 +117,3 @@ const char* usage_text() {
            "cannot be used, 2 when there is no display, 3 when the display cannot open the game's\n"
            "window, 64 on a mistake in the options.\n";
 }
-
-const char* game_version() {
-    return PITFLING_VERSION;
-}

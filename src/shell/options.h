@@ -23,6 +23,3 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
 
 // The usage, several lines ending in a newline.
 const char* usage_text();
-
-// The game's version, as the build knows it ("1.0").
-const char* game_version();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 void ask_for_scaled_window(const options& chosen) {
     if (chosen.scale <= 1) return;

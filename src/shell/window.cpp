@@ -10,7 +10,8 @@
 #include <initializer_list>
 
 #include "gfx/gl_entry.h"
-#include "shell/frame_draw.h"
+#include "gfx/renderer.h"
+#include "services/picture_size.h"
 
 namespace {
 constexpr int display_attempts = 4;      // a reset drops one greeting; two in a row are rare
@@ -41,18 +42,6 @@ bool start_video() {
     }
 }
 
-// A renderer that rasterises on the CPU pays for every multisample four times over and then
-// resolves them: on Mesa's llvmpipe it costs about half the frames (bench/README.md), and the
-// game runs one step a frame.
-bool software_renderer() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!renderer) return false;
-    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(renderer, name)) return true;
-    }
-    return false;
-}
-
 bool open_window(int bits_per_pixel) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
@@ -61,13 +50,15 @@ bool open_window(int bits_per_pixel) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    if (SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL)) {
+    if (SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL)) {
         if (!start_gl_layer()) return false;
         if (!software_renderer()) return true;
-        // Smooth edges cost a software renderer half its frames: open the window again without.
+        // A renderer that rasterises on the CPU pays for every multisample four times over and
+        // then resolves them, and the game runs one step a frame (bench/README.md has the cost):
+        // open the window again without.
         drop_multisampling();
-        return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
+        return SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL) != nullptr;
     }
     drop_multisampling();
-    return SDL_SetVideoMode(window_width, window_height, bits_per_pixel, SDL_OPENGL) != nullptr;
+    return SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL) != nullptr;
 }

@@ -11,9 +11,6 @@
 // display that would not start is therefore tried again a few times before the game gives up.
 bool start_video();
 
-// True when the current GL context rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
-bool software_renderer();
-
 // Opens the window at the display's bits per pixel: first with a 4x multisample buffer, then,
 // when that fails or the renderer is a software one, without. False when no mode can be set.
 bool open_window(int bits_per_pixel);

@@ -3,9 +3,6 @@
 
 #include <cstring>
 
-#include "services/services.h"
-#include "world/blooddrop.h"
-#include "world/popup.h"
 #include "world/world.h"
 
 namespace {
@@ -66,14 +63,14 @@ std::uint64_t game_checksum(const world& game_world) {
     sum.add(std::int64_t{game_world.advance_timer});
     sum.add(std::int64_t{game_world.people_launched});
     for (const double cell : game_world.blood_map) sum.add(cell);
-    sum.add(static_cast<std::uint64_t>(blood_drops.size()));
-    for (const auto& drop : blood_drops) {
+    sum.add(static_cast<std::uint64_t>(game_world.blood_drops.size()));
+    for (const auto& drop : game_world.blood_drops) {
         sum.add(drop->p);
         sum.add(std::int64_t{drop->age});
         sum.add(drop->size);
     }
-    sum.add(static_cast<std::uint64_t>(popups.size()));
-    for (const auto& shown : popups) {
+    sum.add(static_cast<std::uint64_t>(game_world.popups.size()));
+    for (const auto& shown : game_world.popups) {
         sum.add(shown->text.data(), shown->text.size());
         for (const double v :
              {shown->x, shown->y, shown->z, shown->rise_speed, shown->rise_accel}) {
@@ -82,9 +79,9 @@ std::uint64_t game_checksum(const world& game_world) {
         sum.add(std::uint64_t{shown->red} << 24 | std::uint64_t{shown->green} << 16 |
                 std::uint64_t{shown->blue} << 8 | shown->alpha);
     }
-    sum.add(std::int64_t{score});
-    sum.add(std::int64_t{max_juggle});
-    sum.add(water_level);
-    sum.add(static_cast<std::uint64_t>(random_state()));
+    sum.add(std::int64_t{game_world.score});
+    sum.add(std::int64_t{game_world.max_juggle});
+    sum.add(game_world.water_level);
+    sum.add(static_cast<std::uint64_t>(game_world.random.state()));
     return sum.value();
 }

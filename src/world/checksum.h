@@ -2,7 +2,7 @@
 // pin) and state, the line and its timer, the blood on the floor and in the air, the popups, the
 // score and the longest juggle, the flood's height and where the random generator stands. Two
 // runs of a recorded game that end on the same checksum played the same game, bit for bit, not
-// only to the same score. Depends on the world and the shared services; no GL.
+// only to the same score. Depends on the world alone.
 #pragma once
 
 #include <cstdint>

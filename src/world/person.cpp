@@ -1,12 +1,12 @@
 // A person's construction and its rigid move: the random clothing colours, the eleven body points
 // and the ten sticks that join them, and place, which sets a body down anywhere at rest. Depends on
-// the shared random generator (services/services.h).
+// the game's generator.
 #include "world/person.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "services/services.h"
+#include "services/generator.h"
 
 namespace {
 // Every colour component is a draw modulo 255, so 0..254.
@@ -54,19 +54,19 @@ double distance(const point& from, const point& to) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-std::uint8_t colour_draw() {
-    return static_cast<std::uint8_t>(random_next() % colour_range);
+std::uint8_t colour_draw(generator& random) {
+    return static_cast<std::uint8_t>(random.next() % colour_range);
 }
 }  // namespace
 
-person::person() {
+person::person(generator& random) {
     // The six draws fill shirt red, green, blue, then trousers red, green, blue, in that order.
-    shirt_color.r = colour_draw();
-    shirt_color.g = colour_draw();
-    shirt_color.b = colour_draw();
-    trousers_color.r = colour_draw();
-    trousers_color.g = colour_draw();
-    trousers_color.b = colour_draw();
+    shirt_color.r = colour_draw(random);
+    shirt_color.g = colour_draw(random);
+    shirt_color.b = colour_draw(random);
+    trousers_color.r = colour_draw(random);
+    trousers_color.g = colour_draw(random);
+    trousers_color.b = colour_draw(random);
     skin_color = skin;
 
     points.reserve(std::size(body_points));

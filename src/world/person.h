@@ -1,6 +1,6 @@
 // person: one ragdoll of eleven points and ten sticks, with the game state that the physics step,
 // the queue and the scoring need. The motion and the rules live in person.cpp, person_step.cpp and
-// person_hits.cpp; the drawing in person_draw.cpp.
+// person_hits.cpp; a person's step scores, bleeds and asks for sounds through the world it is in.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +9,20 @@
 
 #include "world/point.h"
 
+class generator;
+class world;
+
+// A body with no point above this height is low; a hit above it can count as a juggle.
+constexpr double juggle_height = 13.0;
+
 struct colour {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
 class person {
 public:
-    // Draws the six clothing colours from the random generator, then builds the body at rest.
-    person();
+    // Draws the six clothing colours from the generator, then builds the body at rest.
+    explicit person(generator& random);
     person(const person&) = delete;
     person& operator=(const person&) = delete;
 
@@ -41,16 +47,14 @@ public:
     // Moves the body rigidly so that point 0 lands on (x, y, z), adding no velocity.
     void place(double x, double y, double z);
 
-    // One physics step, with the pellet test (person_step.cpp).
-    void update();
-    // Ten boxes along the sticks (person_draw.cpp).
-    void draw() const;
+    // One physics step, with the pellet test, in the world it is in (person_step.cpp).
+    void update(world& game);
 
-    void apply_bounds(point& p);  // floor, side wall, impact wall with rebound, ledge
+    void apply_bounds(point& p, world& game);  // floor, side wall, far wall with rebound, ledge
     void split_joint(point& p);   // every stick whose b end is p gets its own copy of p
     void walk();                  // the rigid glide toward the walk target
 
-    void apply_shot();           // tests shot_ray against the points (person_hits.cpp)
-    void hit(point& p);          // one pellet hit on one point
-    void wall_impact(point& p);  // the scoring side of a point striking the far wall
+    void apply_shot(world& game);           // the world's shot against the points (person_hits.cpp)
+    void hit(point& p, world& game);          // one pellet hit on one point
+    void wall_impact(point& p, world& game);  // the scoring side of a point striking the far wall
 };

@@ -7,13 +7,12 @@
 
 #include <cmath>
 
+#include "world/room.h"
+
 namespace {
 constexpr double removal_line_x = 20.0;  // a launched body wholly beyond it has left the room
-constexpr double juggle_height = 13.0;   // a point above it keeps the body out of "low"
 constexpr double floor_z = 0.0;
 constexpr double side_wall_x = -100.0;
-constexpr double impact_wall_y = -100.0;  // the far wall
-constexpr double contact_y = -97.0;       // where a point touching the far wall is held
 constexpr double impact_band = 1.0;       // a point that came less than this from contact_y
                                           // was already touching: it is only held
 constexpr double rebound_y = 4.0;         // a struck point leaves the wall at 4 per step...
@@ -23,7 +22,7 @@ constexpr double ledge_z = 40.0;          // ...at this height
 constexpr double walk_arrival = 4.0;      // per axis: within this the glide has arrived
 }  // namespace
 
-void person::update() {
+void person::update(world& game) {
     if (juggle_cooldown > 0) --juggle_cooldown;
 
     if (launched) {
@@ -36,7 +35,7 @@ void person::update() {
             }
         }
 
-        apply_shot();
+        apply_shot(game);
 
         // Points appended by a split inside this loop (the rebound) are moved in the same loop.
         low = true;
@@ -44,7 +43,7 @@ void person::update() {
             point& p = *points[i];
             if (p.z > juggle_height) low = false;
             p.integrate();
-            apply_bounds(p);
+            apply_bounds(p, game);
         }
 
         for (auto& s : sticks) s->relax();
@@ -53,21 +52,21 @@ void person::update() {
     if (walking) walk();
 }
 
-void person::apply_bounds(point& p) {
+void person::apply_bounds(point& p, world& game) {
     // Floor and side wall only clamp the position: the velocity kept in the previous position is
     // cancelled again at the next step, so nothing bounces.
     if (p.z < floor_z) p.z = floor_z;
     if (p.x < side_wall_x) p.x = side_wall_x;
 
-    if (p.y < impact_wall_y) {
-        p.y = contact_y;
+    if (p.y < far_wall_y) {
+        p.y = far_wall_contact_y;
         // Whole units of travel toward the wall in this step decide between a strike and a
         // point that was already resting against it.
-        if (std::fabs(contact_y - p.prev_y) >= impact_band) {
+        if (std::fabs(far_wall_contact_y - p.prev_y) >= impact_band) {
             p.prev_x = p.x;
-            p.prev_y = contact_y;
+            p.prev_y = far_wall_contact_y;
             p.prev_z = p.z;
-            wall_impact(p);
+            wall_impact(p, game);
             if (!p.pinned) {
                 p.y += rebound_y;
                 p.z += rebound_z;

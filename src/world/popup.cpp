@@ -1,11 +1,10 @@
-// The running score, the longest juggle and the floating score popups: a popup rises faster and
-// faster from its point, turns from red to yellow over 51 frames, then fades out and is retired
-// after its 100th frame. The lettering is drawn by popup_draw.cpp.
+// The floating score popups: a popup rises faster and faster from its point, turns from red to
+// yellow over 51 frames, then fades out and is retired after its 100th frame. The lettering is drawn by the view (view/popup_draw.cpp).
 #include "world/popup.h"
 
-std::int32_t score = 0;
-std::int32_t max_juggle = 0;
-std::vector<std::unique_ptr<popup>> popups;
+#include <utility>
+
+#include "world/world.h"
 
 namespace {
 constexpr double text_offset_x = -29.0;  // a popup starts this far toward the window wall
@@ -14,7 +13,7 @@ constexpr std::uint8_t colour_step = 5;  // green rises, then alpha falls, by th
 constexpr std::uint8_t full = 255;
 constexpr std::uint8_t faded_alpha = 9;  // at or below it the popup is gone
 
-void pass(world_drawing* drawing) {
+void pass(std::vector<std::unique_ptr<popup>>& popups, world_drawing* drawing) {
     for (std::size_t j = 0; j < popups.size();) {
         popup& shown = *popups[j];
         shown.z += shown.rise_speed;
@@ -36,9 +35,9 @@ void pass(world_drawing* drawing) {
 }
 }  // namespace
 
-void spawn_popup(const char* text, const point& at) {
+void world::spawn_popup(std::string text, const point& at) {
     auto made = std::make_unique<popup>();
-    made->text = text ? text : "";
+    made->text = std::move(text);
     made->x = at.x + text_offset_x;
     made->y = at.y;
     made->z = at.z;
@@ -51,6 +50,6 @@ void spawn_popup(const char* text, const point& at) {
     popups.push_back(std::move(made));
 }
 
-void step_popups(world_drawing* drawing) {
-    pass(drawing);
+void world::step_popups(world_drawing* drawing) {
+    pass(popups, drawing);
 }

@@ -1,17 +1,9 @@
-// The score and the floating score popups. score and max_juggle are written only by the scoring
-// events (person_hits.cpp, world_update.cpp); the HUD and the end screen read them.
+// A score popup: its text rising from where a body scored, red turning yellow, then fading. The
+// world keeps the live ones (world.h) and moves them each frame (popup.cpp); the view letters them.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
-
-#include "world/point.h"
-#include "world/world_drawing.h"
-
-extern std::int32_t score;       // the player's total; only grows
-extern std::int32_t max_juggle;  // the longest juggle of the game; only grows
 
 struct popup {
     std::string text;
@@ -20,16 +12,3 @@ struct popup {
     double rise_accel = 0.04;  // added to rise_speed every frame
     std::uint8_t red = 255, green = 0, blue = 0, alpha = 255;
 };
-
-// Every live popup in creation order; written by spawn_popup and step_popups.
-extern std::vector<std::unique_ptr<popup>> popups;
-
-// A red popup with a copy of text, at (x - 29, y, z) of the point.
-void spawn_popup(const char* text, const point& at);
-
-// The per-frame pass: rise, fade from red to yellow, be drawn (when drawing is given), retire
-// after 100 passes.
-void step_popups(world_drawing* drawing = nullptr);
-
-// One popup in the room, lettered with popup_font (popup_draw.cpp).
-void draw_popup(const popup& shown);

@@ -1,8 +1,8 @@
 // The spike field laid out and coloured without GL. The layout replays the field's draws from the
-// shared generator under its fixed seed: a jittered grid over the floor, each spike turned about
+// game's generator under its fixed seed: a jittered grid over the floor, each spike turned about
 // z, leaned about x and y, raised onto its base and sized. The turns and moves that the GL matrix
 // stack once applied spike by spike are applied here, once, in double precision, so each frame
-// is a pass over the blood map and the flood height. Depends on spike_field.h, the shared
+// is a pass over the blood map and the flood height. Depends on spike_field.h, the game's
 // generator and the blood map's size.
 #include "world/spike_field.h"
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "services/services.h"
+#include "services/generator.h"
 #include "services/trig.h"
 #include "world/world.h"
 
@@ -47,8 +47,8 @@ constexpr double red_r = 255;
 constexpr double degrees_to_radians = 3.14159265358979323846 / 180;
 
 // scale times a fresh random number over its whole range: 0..scale.
-double random_part(double scale) {
-    return scale * random_next() / random_max;
+double random_part(generator& random, double scale) {
+    return scale * random.next() / random_max;
 }
 
 // A 3 by 3 matrix, rows first, and the few products the layout needs.
@@ -166,24 +166,24 @@ void spikefield::lay_out() {
     normals.clear();
     positions.clear();
     colours.clear();
-    random_seed(spike_field_seed);
+    generator random(spike_field_seed);
 
     // One spike at grid point (cx, cy); its ten numbers come in this order: three for the jitter
     // (z, y, x), three for the turns, one for the height, two for the base (along y, then x).
     const auto lay_spike = [&](int cx, int cy) {
-        const double jitter_z = random_part(position_jitter);
-        const double jitter_y = random_part(position_jitter);
-        const double jitter_x = random_part(position_jitter);
+        const double jitter_z = random_part(random, position_jitter);
+        const double jitter_y = random_part(random, position_jitter);
+        const double jitter_x = random_part(random, position_jitter);
         const vec centre = {cx + jitter_x - position_jitter / 2,
                             cy + jitter_y - position_jitter / 2,
                             base_height + jitter_z - position_jitter / 2};
-        const double heading = random_part(full_turn);
-        const double lean_x = random_part(lean_x_range) + lean_x_least;
-        const double lean_y = random_part(lean_y_range) + lean_y_least;
+        const double heading = random_part(random, full_turn);
+        const double lean_x = random_part(random, lean_x_range) + lean_x_least;
+        const double lean_y = random_part(random, lean_y_range) + lean_y_least;
         const turn frame = about_z(heading) * about_x(lean_x) * about_y(lean_y);
-        const double height = random_part(height_range) + height_least;
-        const double depth = depth_least + random_part(depth_range);
-        const double width = width_least + random_part(width_range);
+        const double height = random_part(random, height_range) + height_least;
+        const double depth = depth_least + random_part(random, depth_range);
+        const double width = width_least + random_part(random, width_range);
 
         // Raised by half its height along its own axis, so that its base sits on the centre.
         const vec axis = frame * vec{0, 0, 1};
@@ -203,14 +203,14 @@ void spikefield::lay_out() {
         spikes.push_back({cell, height, {axis.x, axis.y, axis.z}});
     };
 
-    int cx = random_next() % start_spread + floor_low;
+    int cx = random.next() % start_spread + floor_low;
     while (cx <= floor_high) {
-        int cy = random_next() % start_spread + floor_low;
+        int cy = random.next() % start_spread + floor_low;
         while (cy <= floor_high) {
             lay_spike(cx, cy);
-            cy += random_next() % row_step_spread + row_step_least;
+            cy += random.next() % row_step_spread + row_step_least;
         }
-        cx += random_next() % column_step_spread + column_step_least;
+        cx += random.next() % column_step_spread + column_step_least;
     }
 }
 

@@ -1,9 +1,10 @@
 // spikefield: the field of spikes over the basement floor as ready-made vertex arrays, with no GL
-// call. The layout comes from the shared generator under a fixed seed, so it is worked out once:
+// call. The layout comes from the game's generator under a fixed seed, so it is worked out once:
 // every spike's place, turn and size, and its vertices and normals in the world, the very
 // triangles that draw_pyramid would send for it under its own turned and moved frame. Each frame
 // then only colours the spikes by the blood under them, sinks them by the flood and washes their
-// cells. Depends on the shared generator (services/services.h) and the blood map's size (world.h).
+// cells. Depends on the game's generator (services/generator.h) and the blood map's size
+// (world.h).
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,8 @@ public:
         double axis[3];    // its own z axis in the world: it sinks along it
     };
 
-    // Lays the field out. This seeds the shared generator with the field's seed and draws from it
-    // as the field always has, ten numbers a spike and one a step; the caller puts the game's own
-    // sequence back afterwards.
+    // Lays the field out from a generator of its own under the field's seed, drawing as the
+    // field always has, ten numbers a spike and one a step; the game's sequence is left alone.
     void lay_out();
     bool empty() const { return spikes.empty(); }
     std::size_t vertex_count() const { return spikes.size() * vertices_per_spike; }

@@ -1,12 +1,11 @@
 // The world's line of people: construction with twenty-one people outside the basement window,
 // the line-up that sends the front person to the launch pad and everyone else one spot up, the
 // launch that the lever triggers, and the advance that lets the launched person go and brings a
-// newcomer to the back. Depends on person.h and the shared random generator.
+// newcomer to the back. Depends on person.h and the world's generator.
 #include "world/world.h"
 
 #include <algorithm>
 
-#include "services/services.h"
 
 namespace {
 // Spots of point 0 (the top of the head); the line runs along x = -115 toward -y.
@@ -40,7 +39,7 @@ void send(person& walker, double x, double y, double z) {
 }
 }  // namespace
 
-world::world() {
+world::world(std::uint32_t seed) : random(seed) {
     for (std::size_t k = 0; k + 1 < line_length; ++k) add_newcomer(line_spot_y(k + 1));
     blood_map.assign(blood_map_cells, 0.0);
     line_up();
@@ -50,7 +49,7 @@ world::world() {
 
 void world::add_newcomer(double y) {
     ++line_changes;
-    auto made = std::make_unique<person>();
+    auto made = std::make_unique<person>(random);
     made->place(line_x, y, spot_z);
     queue.push_back(made.get());
     bodies.push_back(std::move(made));
@@ -70,9 +69,9 @@ void world::launch(double force) {
     const std::size_t count = std::min(kicked_points, flung.points.size());
     for (std::size_t i = 0; i < count; ++i) {
         point& p = *flung.points[i];
-        const int r1 = random_next();
-        const int r2 = random_next();
-        const int r3 = random_next();
+        const int r1 = random.next();
+        const int r2 = random.next();
+        const int r3 = random.next();
         // The position moves and the previous position stays: a velocity kick.
         p.x += kick_x_range * r3 / random_max + kick_x_lift - kick_x_drop;
         p.y += (2.0 * r2 / random_max) * (-force) * kick_y_per_force + kick_y_base;
@@ -88,4 +87,11 @@ void world::advance() {
     if (!queue.empty()) queue.pop_front();
     line_up();
     add_newcomer(line_spot_y(queue.size()));
+}
+
+void world::play(sound_cue cue) {
+    // The variant is drawn whether or not anything will play it, so that the game's numbers do
+    // not depend on the sound.
+    const int variants = sound_cue_variants[static_cast<int>(cue)];
+    sounds.push_back({cue, random.next() % variants});
 }

@@ -1,16 +1,25 @@
-// world: every person in the game, the queue outside the basement window, the floor's blood map
-// and the timer that advances the queue after a launch. Construction, launch and advance live in
-// world.cpp; the per-frame update in world_update.cpp; the room and spike drawing in room_draw.cpp.
-// The world makes no GL call outside its drawing files and keeps nothing for drawing's sake but
-// the spike field's arrays; what a picture of it may keep between frames, it reports.
+// world: the whole game as the rules keep it. Every person, the queue outside the basement window,
+// the floor's blood map and the timer that advances the queue after a launch; the blood drops and
+// the score popups in the air; the score and the longest juggle; the current shot, the flood's
+// height and the random generator; and the sounds the frame asked for. Construction, launch and
+// advance live in world.cpp; the per-frame update in world_update.cpp; drops and popups in
+// blooddrop.cpp and popup.cpp. The world draws nothing: it hands each thing to a world_drawing
+// at its moment in the frame and reports what a picture of it may keep between frames. Depends on
+// the services and the C++ library alone.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "services/generator.h"
+#include "services/geometry.h"
+#include "world/blooddrop.h"
 #include "world/person.h"
+#include "world/popup.h"
+#include "world/sound_cue.h"
 #include "world/spike_field.h"
 #include "world/world_drawing.h"
 
@@ -19,8 +28,9 @@ constexpr int blood_map_cells = blood_map_side * blood_map_side;
 
 class world {
 public:
-    // Twenty-one people in line, the front one walking to the launch pad.
-    world();
+    // Twenty-one people in line, the front one walking to the launch pad; the generator starts
+    // from seed, and the people's clothes are its first numbers.
+    explicit world(std::uint32_t seed = 1);
     world(const world&) = delete;
     world& operator=(const world&) = delete;
 
@@ -34,19 +44,37 @@ public:
     // The spikes as this frame colours and sinks them; laid out on the first frame.
     spikefield spike_field;
 
+    generator random;                // every number the game draws, in the game's order
+    std::int32_t score = 0;          // the player's total; only grows
+    std::int32_t max_juggle = 0;     // the longest juggle of the game; only grows
+    std::vector<std::unique_ptr<blooddrop>> blood_drops;  // in the air, in creation order
+    std::vector<std::unique_ptr<popup>> popups;           // rising, in creation order
+    segment shot = {{0, 0, 0}, {0, 0, 0}};  // this frame's pellet; all zero without a shot
+    double water_level = -100.0;            // the flood's height; it starts far below the floor
+    std::vector<cue_played> sounds;          // asked for since the frame began
+
+    // A variant of the cue drawn from the generator, for the shell to play.
+    void play(sound_cue cue);
+    // A red popup with text, at (x - 29, y, z) of the point (popup.cpp).
+    void spawn_popup(std::string text, const point& at);
+    // A drop at the source carrying its horizontal velocity with a random spread, falling at
+    // 2..4 (blooddrop.cpp).
+    void spawn_blood_drop(const point& source);
+    // The popups' pass of a frame: rise, fade from red to yellow, be drawn (when drawing is
+    // given), retire after 100 passes (popup.cpp).
+    void step_popups(world_drawing* drawing);
+
     void launch(double force);  // kicks the person on the pad; ignored while it still walks
     void advance();             // the launched person leaves the line, a newcomer joins it
 
     // A frame of the world is two parts, with the drawing of the scenery between them: first the
-    // spike field's rules (update_spike_field), then run_frame: every person drawn, stepped and
-    // checked against the flood and the spikes, the queue timer, the blood drops moved and
-    // drawn, the popups moved and drawn. drawing, when given, draws each of them as it comes.
-    void run_frame(world_drawing* drawing);
-    // The whole frame drawn into a frame it clears first: the spike field's rules, the spikes
-    // and the room, then run_frame drawing everything.
-    void update_and_draw();
-    // The same frame without a GL call, drawing the same random numbers, staining and washing
-    // the same cells, playing the same cues.
+    // spike field's rules (update_spike_field), then move_everything: every person drawn,
+    // stepped and checked against the flood and the spikes, the queue timer, the blood drops
+    // moved and drawn, the popups moved and drawn. drawing, when given, draws each of them as it
+    // comes.
+    void move_everything(world_drawing* drawing);
+    // Both parts with nothing drawn: the same random numbers, the same cells stained and washed,
+    // the same cues asked for.
     void step();
 
     // Adds amount to every cell of a disc around the floor point (x, y).
@@ -67,15 +95,6 @@ public:
     std::uint64_t line_revision() const { return line_changes; }
     std::vector<const person*> standing_still() const;
 
-    void draw_room() const;  // the stone room, walkway, ledge and window bars (room_draw.cpp)
-    void draw_spike_field() const;  // the spikes as update_spike_field left them (room_draw.cpp)
-    // The same, as the frame draws them: only the sides that face the camera (room_draw.cpp).
-    void draw_spike_field_facing() const;
-    // The frame cleared, then the room and the spikes, as a frame starts (room_draw.cpp).
-    void draw_scenery() const;
-    // The GL state that drawing the spikes leaves for the draws after them, set without drawing:
-    // for a frame whose scenery is copied in from a picture (room_draw.cpp).
-    void leave_spike_field_state() const;
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.

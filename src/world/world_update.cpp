@@ -3,13 +3,13 @@
 // against the flood water and the spikes, then the queue timer runs, then the blood drops fly,
 // stain the floor and are drawn, and last the score popups. The rules here make no GL call: the
 // drawing comes through a world_drawing, given from outside, at its place in the order. Depends on
-// the shared services (water_level, the sound cues, format_text, the random generator).
+// format_text and the world's own state.
 #include <algorithm>
 #include <cmath>
 
-#include "services/services.h"
+#include "services/text.h"
 #include "world/blooddrop.h"
-#include "world/popup.h"
+#include "world/room.h"
 #include "world/world.h"
 
 namespace {
@@ -21,9 +21,8 @@ constexpr double spike_stain_amount = 0.1;
 constexpr int spike_drops = 3;
 constexpr std::int32_t impaled_points = 50;
 
-constexpr double drop_wall_y = -100.0;  // a drop crossing the far wall sticks to it...
-constexpr double drop_contact_y = -97.0;
-constexpr double drop_wall_damping = 0.4;  // ...and slides down it, 0.4 .. 0.8 of its speed kept
+// A drop crossing the far wall sticks to it and slides down, 0.4 .. 0.8 of its speed kept.
+constexpr double drop_wall_damping = 0.4;
 constexpr double drop_wall_damping_range = 0.4;
 constexpr int drop_stain_reach = 3, drop_stain_limit = 8;
 constexpr double drop_stain_amount = 0.2;
@@ -36,7 +35,7 @@ constexpr double stain_coordinate_limit = 1.0e9;
 
 void world::step() {
     update_spike_field(false);
-    run_frame(nullptr);
+    move_everything(nullptr);
 }
 
 std::vector<const person*> world::standing_still() const {
@@ -56,17 +55,17 @@ void world::update_spike_field(bool drawing) {
     // The field has a generator sequence of its own; the game's sequence goes on afterwards from
     // the number drawn here. The layout never changes, so it is worked out on the first frame
     // only (that is when the field's seed is drawn from); every frame seeds with the number drawn.
-    const int resume_seed = random_next();
+    const int resume_seed = random.next();
     if (spike_field.empty()) spike_field.lay_out();
     if (drawing) {
         spike_field.update(blood_map, water_level);
     } else {
         spike_field.wash(blood_map, water_level);
     }
-    random_seed(static_cast<unsigned>(resume_seed));
+    random.seed(static_cast<std::uint32_t>(resume_seed));
 }
 
-void world::run_frame(world_drawing* drawing) {
+void world::move_everything(world_drawing* drawing) {
     for (std::size_t i = 0; i < bodies.size();) {
         person& p = *bodies[i];
         if (p.removed) {
@@ -78,7 +77,7 @@ void world::run_frame(world_drawing* drawing) {
         if (drawing) drawing->draw(p);
         // Someone in line moves only by walking (a step of the walk moves every point).
         if (!p.launched && p.walking) ++line_changes;
-        p.update();
+        p.update(*this);
         check_points(p);
         ++i;
     }
@@ -127,11 +126,11 @@ void world::check_points(person& p) {
             // The point is pinned already, so these drops show for this frame only.
             for (int d = 0; d < spike_drops; ++d) spawn_blood_drop(q);
             if (!p.struck) {
-                play_oof();
+                play(sound_cue::oof);
                 spawn_popup(format_text("IMPALED +%i", impaled_points), q);
                 score += impaled_points;
             }
-            play_spike();
+            play(sound_cue::spike);
             p.struck = true;
         }
     }
@@ -170,9 +169,9 @@ void world::update_blood_drops(world_drawing* drawing) {
             q.z = 0.0;
             q.damping = 0.0;
         }
-        if (q.y < drop_wall_y) {
-            q.y = drop_contact_y;
-            q.damping = drop_wall_damping + drop_wall_damping_range * random_next() / random_max;
+        if (q.y < far_wall_y) {
+            q.y = far_wall_contact_y;
+            q.damping = drop_wall_damping + drop_wall_damping_range * random.next() / random_max;
         }
         ++drop.age;
         if (drawing) drawing->draw(drop);

@@ -21,9 +21,8 @@ int scratch_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const int library = init_font_library();
     const int fd = scratch_file();
-    if (library != 0 || fd < 0) return 0;
+    if (fd < 0) return 0;
     if (ftruncate(fd, 0) != 0) return 0;
     if (pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);

@@ -1,19 +1,20 @@
-// The frame loop's own state and the per-frame rules that need no window: the game clock, the
-// flood water, the events, the lever with its grab box, the aim and the shot. The SDL event pump,
-// the drawing and the buffer swap in game.cpp stay a thin layer around these.
+// The frame's own state and the per-frame rules around the world's step: the game clock, the
+// flood water, the input, the lever with its grab box, the aim and the shot. Plain functions over
+// frame_state, so that a frame runs the same in the window, in a replay and in a test. The shell
+// turns SDL's events into this state (shell/events.h). Depends on the world and the picture's size.
 #pragma once
-
-#include <SDL/SDL.h>
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
 
-struct segment;
+#include "services/picture_size.h"
+
+class world;
 
 constexpr int game_seconds = 300;  // one game lasts five minutes
-// The pointer never leaves the 640 x 480 picture; one pixel of slack on each far edge.
-constexpr std::uint16_t pointer_max_x = 640, pointer_max_y = 480;
+// The pointer never leaves the picture; one pixel of slack on each far edge.
+constexpr std::uint16_t pointer_max_x = picture_width, pointer_max_y = picture_height;
 
 // Local to the frame loop; reset once, after the intro.
 struct frame_state {
@@ -31,7 +32,6 @@ struct frame_state {
     int shot_frames = 0;          // frames of the current shot still to cast
     double gun_yaw = 0.0;         // aim of the shotgun in degrees, from the pointer
     double gun_pitch = 0.0;
-    double crosshair_angle = 0.0;  // spin of the crosshair in degrees, advanced by the HUD
 };
 
 // One play frame's input as the frame loop consumes it: the pointer, the left button and Space
@@ -46,10 +46,10 @@ struct frame_input {
     bool quit = false;
 };
 
-// Step 1's reading: true when the wall clock has moved on from last_second. read_clock is read
+// The clock's reading: true when the wall clock has moved on from last_second. read_clock is read
 // once to compare and once more to remember, as the wall clock may move between the two.
 bool clock_moved_on(frame_state& state, std::time_t (*read_clock)());
-// Step 1: ticks the clock once when the wall clock has moved on. Returns whether it ticked.
+// Ticks the clock once when the wall clock has moved on. Returns whether it ticked.
 bool tick_clock(frame_state& state, std::time_t (*read_clock)());
 // The tick itself: one second less, never below 0. A replay ticks where the recording did.
 void tick_once(frame_state& state);
@@ -59,25 +59,16 @@ frame_input input_of(const frame_state& state, bool clock_ticked, bool quit);
 // Puts a recorded frame's pointer, button and Space into the state, in place of the events.
 void apply_input(frame_state& state, const frame_input& input);
 
-// Step 3: Space raises the flood (snapping it to the floor first), letting go sinks it.
+// Space raises the flood (snapping it to the floor first), letting go sinks it.
 void move_water(frame_state& state, double& level);
 
-enum class event_result { go_on, quit, toggle_fullscreen };
-// Step 4, one event: Escape and closing the window quit; Alt+Enter asks to switch between window
-// and fullscreen; Space, the pointer and the left button change the state; everything else is
-// ignored.
-event_result apply_event(frame_state& state, const SDL_Event& event);
-
-// Step 5: the lever while the game runs, the forced flood once it is over. Returns the launch
-// force (offset / 10) on the frame a drag is released.
+// The lever while the game runs, the forced flood once it is over. Returns the launch force
+// (offset / 10) on the frame a drag is released.
 std::optional<double> work_lever(frame_state& state);
 
-// Step 8: the shotgun's aim from the pointer.
+// The shotgun's aim from the pointer.
 void aim_gun(frame_state& state);
 
-// Step 9: clears the segment, starts a shot on a fresh press and casts one randomly spread
-// pellet segment on each of the shot's six frames.
-void cast_shot(frame_state& state, segment& ray);
-
-// Ends the process at once with status 0, from inside event handling (Escape, window closed).
-[[noreturn]] void quit_game();
+// Clears the world's shot, starts a shot on a fresh press (a blast asked for) and casts one
+// randomly spread pellet segment on each of the shot's six frames, from the world's generator.
+void cast_shot(frame_state& state, world& game);

@@ -1,14 +1,14 @@
 // Reading and writing recorded games (the layout is in replay.h). The reader trusts nothing in
 // the file: every length is checked against the bytes that are there, every value against its
 // range, before it is used.
-#include "shell/replay.h"
+#include "world/replay.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include <system_error>
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,20 +1,19 @@
 // The water's picture and the tiles of the window that the frame touched. Depends on the still
 // picture, the water's drawing and GL.
-#include "shell/still_water.h"
+#include "view/still_water.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "shell/frame_draw.h"
+#include "view/scene.h"
 
 namespace {
 constexpr int tile_size = 32;  // pixels, each way
 // Pixels past a thing's projected box that its drawing may still reach: lines and edges are
 // rasterised a little beyond the exact outline.
 constexpr int pixel_margin = 3;
-constexpr double water_hidden_below = -1.0;  // as in draw_water_plane: the plane never shows
 }  // namespace
 
 void still_water::begin_frame() {

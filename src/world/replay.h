@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame.h"
+#include "world/frame.h"
 
 constexpr std::uint16_t replay_format_version = 1;
 // A recorded pointer lies where the frame's input can put it.

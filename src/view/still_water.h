@@ -7,8 +7,8 @@
 // The rest, the parts where the people, the blood and the popups may have drawn, get the water
 // drawn over them as ever. The window is cut into square tiles for this: a thing's box in the
 // room, projected, says which tiles its drawing may reach. The frame comes out the same, pixel
-// for pixel, as one with the water drawn whole. Depends on the world's drawn bounds, the water's
-// drawing (frame_draw.h) and the still picture (gfx).
+// for pixel, as one with the water drawn whole. Depends on the drawn bounds, the water's drawing
+// (scene.h) and the still picture (gfx).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 
 #include "gfx/camera.h"
 #include "gfx/still_picture.h"
-#include "world/world_drawing.h"
+#include "view/drawn_bounds.h"
 
 class still_water {
 public:

@@ -8,8 +8,9 @@
 // or sinking), a picture of them would be drawn for one frame only: the frame then takes the room's
 // picture and draws the spikes itself. The frame comes out the same, pixel for pixel, as one drawn
 // whole. The gun stands in front of all of it and moves only with the aim: while the aim rests,
-// a third picture holds the scene's with the gun drawn over it. Depends on the world and its
-// drawing, the shotgun's drawing (frame_draw.h), and on the still picture (gfx).
+// a third picture holds the scene's with the gun drawn over it. Depends on the world, the drawing
+// of the room, the spikes, the people and the gun (room_draw.h, spike_draw.h, person_draw.h,
+// scene.h), and on the still picture (gfx).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 class person;
 class world;
+struct assets;
 struct frame_state;
 
 class still_scenery {
@@ -27,7 +29,7 @@ public:
     // Starts the frame with the room and the spikes, and the people standing still where the
     // picture holds them, then the shotgun aimed as the state says: drawn into a cleared frame, or
     // copied over the whole frame from the pictures. keep says whether pictures are wanted at all.
-    void draw(const world& scene, const frame_state& state, bool keep);
+    void draw(const world& scene, const frame_state& state, assets& art, bool keep);
     // True when this frame's picture holds the person: the frame does not draw them again.
     bool holds(const person& body) const;
     // How many frames took their scenery from the pictures so far, and how many of those took
@@ -73,7 +75,31 @@ private:
     static gun_leftovers gun_leftovers_now();
     static void leave_gun_state(const gun_leftovers& left);
 
+    // What every step of a frame's scenery reads.
+    struct this_frame {
+        const world& scene;
+        assets& art;
+        aim now_aim;
+        bool aim_rests;  // the same aim as on the frame before
+    };
+    static void draw_gun(const this_frame& frame);
+
     bool pictures_ready();
+    void draw_room_once(assets& art);
+    // The people standing in line and the flung bodies lying still, in the world's order.
+    std::vector<const person*> still_people(const world& scene_world,
+                                            const std::vector<const person*>& standing) const;
+    // Notes the spike field's revision: true when it changed on this frame and the one before.
+    bool spikes_move(std::uint64_t spike_revision);
+    // The three ways a frame's scenery comes: the scene's picture put back (with the gun from a
+    // picture of its own while the aim rests), the room's picture with the spikes drawn over it
+    // while they move, or the scene's picture drawn anew and put back.
+    void put_back_scene(const this_frame& frame, const contents& now,
+                        const std::vector<const person*>& still);
+    void draw_spikes_over_room(const this_frame& frame, const contents& now,
+                               const std::vector<const person*>& standing);
+    void draw_scene_anew(const this_frame& frame, const contents& now,
+                         const std::vector<const person*>& still);
     // Follows every flung body from frame to frame; the ones lying still make bodies_lying.
     void watch_bodies(const world& scene_world);
 

@@ -1,18 +1,19 @@
 // A person's drawing: ten boxes, one laid along each stick, so that a torn body falls apart into
 // separate limbs. The head is plain skin; the torso and arms are the fabric tinted with the shirt
 // colour, the legs with the trousers colour. Drawn inside the frame's lit 3D pass, where colour
-// material makes these colours the lit material. Depends on gfx/box.h, the fabric texture of the
-// shared services and OpenGL.
+// material makes these colours the lit material. Depends on gfx/box.h, the fabric texture and
+// OpenGL.
+#include "view/person_draw.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "gfx/box.h"
-#include "gfx/texture.h"
-#include "services/services.h"
+#include "view/assets.h"
+#include "view/drawn_bounds.h"
 #include "world/person.h"
-#include "world/world_drawing.h"
 
 namespace {
 
@@ -86,18 +87,18 @@ void draw_limb(const person& body, const limb& shape) {
 
 }  // namespace
 
-void person::draw() const {
-    glColor3ub(skin_color.r, skin_color.g, skin_color.b);
+void draw_person(const person& body, assets& art) {
+    glColor3ub(body.skin_color.r, body.skin_color.g, body.skin_color.b);
     glDisable(GL_TEXTURE_2D);
-    draw_limb(*this, head);
+    draw_limb(body, head);
 
-    glColor3ub(shirt_color.r, shirt_color.g, shirt_color.b);
+    glColor3ub(body.shirt_color.r, body.shirt_color.g, body.shirt_color.b);
     glEnable(GL_TEXTURE_2D);
-    fabric_texture.bind();
-    for (const limb& shape : shirt_limbs) draw_limb(*this, shape);
+    art.fabric.bind();
+    for (const limb& shape : shirt_limbs) draw_limb(body, shape);
 
-    glColor3ub(trousers_color.r, trousers_color.g, trousers_color.b);
-    for (const limb& shape : trouser_limbs) draw_limb(*this, shape);
+    glColor3ub(body.trousers_color.r, body.trousers_color.g, body.trousers_color.b);
+    for (const limb& shape : trouser_limbs) draw_limb(body, shape);
 }
 
 room_box drawn_bounds(const person& body) {

@@ -1,17 +1,14 @@
-// The per-frame rules of the game shell: clock, flood water, events, lever and shot. Plain
-// functions over frame_state, so that tests drive whole frames without a window. Depends on SDL's
-// event record and on the shell's services (play_shoot, the random generator).
-#include "shell/frame.h"
+// The per-frame rules around the world's step: clock, flood water, input, lever, aim and shot.
+// Plain functions over frame_state, so that tests drive whole frames without a window. Depends on
+// the world (its shot, its generator, the sounds it asks for) and the game's own trigonometry.
+#include "world/frame.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
-#include "services/services.h"
 #include "services/trig.h"
-#include "shell/platform.h"
-#include "shell/screen.h"
+#include "world/controls.h"
+#include "world/world.h"
 
 namespace {
 // Flood water, per frame and per frame squared.
@@ -20,19 +17,14 @@ constexpr double water_raise = 0.007;  // pushes it up while Space is held: net 
 constexpr double water_top_speed = 2.0;
 constexpr double water_top = 30.0;  // the flood never rises above this height
 
-// The lever handle is 64 x 64 pixels at x offset+20 .. offset+84, y 380..444; only its upper 40
-// pixels grab it. The pointer holds a dragged handle at its centre (20 + 64 / 2 = 52).
-constexpr double handle_margin = 20.0;
-constexpr double handle_size = 64.0;
-constexpr double grab_top = 380.0;
-constexpr double grab_bottom = 420.0;
-constexpr double drag_centre = 52.0;
-constexpr double lever_travel = 600.0;
+// Only the handle's upper 40 pixels grab it. The pointer holds a dragged handle at its centre.
+constexpr double grab_top = handle_top;
+constexpr double grab_bottom = handle_top + 40.0;
+constexpr double drag_centre = handle_margin + handle_size / 2;
 constexpr double launch_divisor = 10.0;  // lever pixels per unit of launch force
 
 // The shot: six frames of pellets from the gun's muzzle, spread up to 6 degrees either way.
 constexpr int shot_length_frames = 6;
-constexpr double muzzle_x = 30.0, muzzle_y = 0.0, muzzle_z = 95.0;
 constexpr double pellet_reach = 200.0;
 constexpr double spread_degrees = 6.0;
 constexpr double pi = 3.141592653589793;
@@ -99,34 +91,6 @@ void move_water(frame_state& state, double& level) {
     }
 }
 
-event_result apply_event(frame_state& state, const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE) return event_result::quit;
-            if (is_fullscreen_toggle(event)) return event_result::toggle_fullscreen;
-            if (event.key.keysym.sym == SDLK_SPACE) state.space_held = true;
-            break;
-        case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_SPACE) state.space_held = false;
-            break;
-        case SDL_MOUSEMOTION:
-            state.mouse_x = event.motion.x;
-            state.mouse_y = event.motion.y;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) state.mouse_down = true;
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) state.mouse_down = false;
-            break;
-        case SDL_QUIT:
-            return event_result::quit;
-        default:
-            break;
-    }
-    return event_result::go_on;
-}
-
 std::optional<double> work_lever(frame_state& state) {
     if (state.seconds_left <= 0) {
         // Game over: the flood rises on its own and a grab in progress stays frozen.
@@ -155,35 +119,32 @@ std::optional<double> work_lever(frame_state& state) {
 }
 
 void aim_gun(frame_state& state) {
-    state.gun_yaw = 180.0 - (state.mouse_x - 320.0) / 6.0;
-    state.gun_pitch = -(state.mouse_y - 240.0) / 5.0 - 40.0;
+    state.gun_yaw = 180.0 - (state.mouse_x - picture_width / 2.0) / 6.0;
+    state.gun_pitch = -(state.mouse_y - picture_height / 2.0) / 5.0 - 40.0;
 }
 
-void cast_shot(frame_state& state, segment& ray) {
+void cast_shot(frame_state& state, world& game) {
+    segment& ray = game.shot;
     ray = segment{{0, 0, 0}, {0, 0, 0}};
     if (state.seconds_left > 0 && state.mouse_down && !state.mouse_was_down && state.may_shoot) {
-        play_shoot();
+        game.play(sound_cue::shoot);
         state.shot_frames = shot_length_frames;
     }
     if (state.shot_frames <= 0) return;
     --state.shot_frames;
 
-    const int r1 = random_next();
-    const int r2 = random_next();
+    const int r1 = game.random.next();
+    const int r2 = game.random.next();
     const double spread = 2.0 * spread_degrees;
     const double a = (state.gun_yaw + spread * r1 / random_max - spread_degrees) / 180.0 * pi;
     const double b = (state.gun_pitch + spread * r2 / random_max - spread_degrees) / 180.0 * pi;
     double sin_a, cos_a, sin_b, cos_b;
     sin_cos(a, sin_a, cos_a);
     sin_cos(b, sin_b, cos_b);
-    ray.start = {muzzle_x, muzzle_y, muzzle_z};
-    // The y part carries no cos b: the segment is 200 long only when aimed along x or level.
-    ray.end = {muzzle_x + pellet_reach * cos_a * cos_b, pellet_reach * sin_a,
-               muzzle_z + pellet_reach * sin_b};
-}
-
-void quit_game() {
-    std::fflush(stdout);
-    SDL_Quit();
-    end_process(0);
+    ray.start = muzzle;
+    // The y part carries no cos b: the segment is 200 long only when aimed along x or level. The
+    // muzzle stands at y = 0, and the end's y is written without it, as it always was.
+    static_assert(muzzle.y == 0.0);
+    ray.end = {muzzle.x + pellet_reach * cos_a * cos_b, pellet_reach * sin_a,
+               muzzle.z + pellet_reach * sin_b};
 }

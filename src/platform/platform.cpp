@@ -1,7 +1,7 @@
 // The systems' differences: Linux through the C and C++ libraries alone, Windows through its own
 // API where the C library would take the local code page; the browser as Linux, but with one
 // thread.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdlib>
