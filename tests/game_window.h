@@ -44,7 +44,6 @@ inline bool open_game_window(const std::string& data_dir) {
             if (!picture->load((data_dir + "/textures/" + name + ".png").c_str())) return false;
         }
         shotgun_mesh.load((data_dir + "/models/shotgun.bzw").c_str());
-        init_font_library();
         const std::string font_path = data_dir + "/fonts/Skir.ttf";
         if (hud_font.load(font_path.c_str()) != 0) return false;
         if (popup_font.load(font_path.c_str()) != 0) return false;

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The source folders depend one way: audio and gfx at the bottom, then the services, the world,
-# and the shell on top. A folder may include only its own headers and those of the folders below
-# it; this fails on any include that points up or sideways.
+# The source folders depend one way: platform, audio and gfx at the bottom, then the rules
+# (services, world), the view, and the shell on top. A folder may include only its own headers and
+# those of the folders below it; this fails on any include that points up or sideways, and on any
+# header of SDL, OpenGL, GLU, FreeType, libmad or libpng included by the rules or the platform
+# layer, which must build with the C++ library alone (and, for the platform layer, the system's
+# own API).
 set -euo pipefail
 src=$1
 declare -A allowed=(
+    [platform]="platform"
     [audio]="audio"
     [gfx]="gfx"
-    [services]="services audio gfx"
-    [world]="world services audio gfx"
-    [shell]="shell world services audio gfx"
+    [services]="services"
+    [world]="world services platform"
+    [view]="view world services gfx"
+    [shell]="shell view world services platform audio gfx"
 )
 failed=0
 for folder in "${!allowed[@]}"; do
@@ -21,6 +26,13 @@ for folder in "${!allowed[@]}"; do
             failed=1
         fi
     done < <(grep -H '^#include "[a-z_]*/' "$src/$folder"/*.h "$src/$folder"/*.cpp || true)
+done
+libraries='^#\s*include\s*[<"](SDL|GL|ft2build|freetype|mad|png)'
+for folder in platform services world; do
+    while IFS= read -r line; do
+        echo "FAIL: ${line#"$src"/}: the rules and the platform layer include no library header" >&2
+        failed=1
+    done < <(grep -HEn "$libraries" "$src/$folder"/*.h "$src/$folder"/*.cpp || true)
 done
 [ "$failed" -eq 0 ] && echo "every include points down"
 exit "$failed"

@@ -61,7 +61,6 @@ std::vector<std::string> popup_texts() {
 class ShippedFont : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(init_font_library(), 0);
         ASSERT_EQ(f.load((std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf").c_str()), 0);
         ASSERT_NE(f.face, nullptr);
     }

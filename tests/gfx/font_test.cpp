@@ -229,7 +229,6 @@ double advance_of(FT_Face face, unsigned code) {
 class FontFile : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(init_font_library(), 0);
         ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam();
     }
     font f;
@@ -382,7 +381,6 @@ void expect_silent(font& f, const std::string& what) {
 }
 
 TEST(FailedFont, MissingGarbageAndEmptyFilesLeaveTheFontSilent) {
-    ASSERT_EQ(init_font_library(), 0);
     const std::vector<char> garbage(4096, '\x5a');
     const std::vector<char> dejavu = read_file(dejavu_path);
     ASSERT_GT(dejavu.size(), 1000u);
@@ -409,7 +407,6 @@ TEST(FailedFont, MissingGarbageAndEmptyFilesLeaveTheFontSilent) {
 }
 
 TEST(FailedFont, ATruncatedFileGivesWholeGlyphsOrEmptyOnes) {
-    ASSERT_EQ(init_font_library(), 0);
     const std::vector<char> dejavu = read_file(dejavu_path);
     font whole;
     ASSERT_EQ(whole.load(dejavu_path), 0);

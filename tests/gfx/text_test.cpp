@@ -34,7 +34,6 @@ class TextDrawing : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
-        ASSERT_EQ(init_font_library(), 0);
         ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam();
         set_text_space();
     }
@@ -118,7 +117,6 @@ INSTANTIATE_TEST_SUITE_P(GameAndDejaVu, TextDrawing,
 
 TEST(TextWithoutFont, AFontThatFailedToLoadDrawsNothing) {
     ASSERT_TRUE(open_gl_window());
-    ASSERT_EQ(init_font_library(), 0);
     font missing;
     ASSERT_NE(missing.load("/nonexistent/fonts/Skir.ttf"), 0);
     set_text_space();

@@ -170,7 +170,6 @@ class IntroPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
-        ASSERT_EQ(init_font_library(), 0);
         static const int loaded = hud_font.load(font_path.c_str());
         ASSERT_EQ(loaded, 0);
         glEnable(GL_LIGHTING);

@@ -14,13 +14,12 @@ namespace {
 
 // A world two launches into its game, with bodies in flight, blood and popups.
 std::unique_ptr<world> played(unsigned seed) {
-    scenes::reset_game_state(seed);
-    auto room = std::make_unique<world>();
+    auto room = std::make_unique<world>(seed);
     person& first = scenes::body_in_flight(*room, 40, 12);
     const point& target = *first.points[0];
-    shot_ray = scenes::pellet_through({target.x, target.y, target.z});
+    room->shot = scenes::pellet_through({target.x, target.y, target.z});
     room->step();
-    scenes::clear_shot();
+    scenes::clear_shot(*room);
     scenes::body_in_flight(*room, 20, 60);
     return room;
 }
@@ -30,7 +29,7 @@ TEST(checksum, the_same_game_gives_the_same_sum_and_any_change_another) {
     const auto room = played(7);
     const std::uint64_t again = game_checksum(*room);
     EXPECT_EQ(again, first);
-    ASSERT_FALSE(blood_drops.empty() && popups.empty()) << "the scene should leave blood";
+    ASSERT_FALSE(room->blood_drops.empty() && room->popups.empty()) << "the scene should leave blood";
 
     struct change {
         const char* name;
@@ -43,9 +42,9 @@ TEST(checksum, the_same_game_gives_the_same_sum_and_any_change_another) {
         {"a point one ulp over", [&] { x = std::nextafter(x, 1e9); }, [&] { x = x_was; }},
         {"a cell of blood", [&] { room->blood_map[20100] += 0.25; },
          [&] { room->blood_map[20100] -= 0.25; }},
-        {"the score", [] { score += 1; }, [] { score -= 1; }},
-        {"the flood", [] { water_level += 1.0; }, [] { water_level -= 1.0; }},
-        {"the generator", [] { random_next(); }, [] {}},
+        {"the score", [&] { room->score += 1; }, [&] { room->score -= 1; }},
+        {"the flood", [&] { room->water_level += 1.0; }, [&] { room->water_level -= 1.0; }},
+        {"the generator", [&] { room->random.next(); }, [] {}},
     };
     for (const change& c : changes) {
         const std::uint64_t before = game_checksum(*room);

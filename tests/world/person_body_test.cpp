@@ -24,8 +24,8 @@ constexpr expected_stick built_sticks[] = {{0, 1, 16}, {1, 2, 36}, {2, 3, 52}, {
                                            {1, 9, 40}, {9, 10, 20}};
 
 TEST(person_body, is_built_at_rest_with_the_eleven_points_and_ten_sticks) {
-    scenes::reset_game_state();
-    const person body;
+    generator random;
+    const person body(random);
     ASSERT_EQ(body.points.size(), 11u);
     ASSERT_EQ(body.sticks.size(), 10u);
     for (std::size_t i = 0; i < 11; ++i) {
@@ -53,25 +53,25 @@ TEST(person_body, is_built_at_rest_with_the_eleven_points_and_ten_sticks) {
 
 TEST(person_body, draws_six_colours_in_order_and_wears_the_one_skin) {
     // The colours are the next six draws modulo 255: shirt r, g, b, then trousers r, g, b.
-    scenes::reset_game_state(77);
+    generator random(77);
     int expected[7];
-    for (int& draw : expected) draw = random_next();
-    scenes::reset_game_state(77);
-    const person body;
+    for (int& draw : expected) draw = random.next();
+    random.seed(77);
+    const person body(random);
     EXPECT_EQ(body.shirt_color.r, expected[0] % 255);
     EXPECT_EQ(body.shirt_color.g, expected[1] % 255);
     EXPECT_EQ(body.shirt_color.b, expected[2] % 255);
     EXPECT_EQ(body.trousers_color.r, expected[3] % 255);
     EXPECT_EQ(body.trousers_color.g, expected[4] % 255);
     EXPECT_EQ(body.trousers_color.b, expected[5] % 255);
-    EXPECT_EQ(random_next(), expected[6]) << "a person takes exactly six numbers";
+    EXPECT_EQ(random.next(), expected[6]) << "a person takes exactly six numbers";
     EXPECT_EQ(body.skin_color.r, 255);
     EXPECT_EQ(body.skin_color.g, 208);
     EXPECT_EQ(body.skin_color.b, 189);
 
     // Over many people no component ever reaches 255.
     for (int i = 0; i < 300; ++i) {
-        const person other;
+        const person other(random);
         for (const colour& c : {other.shirt_color, other.trousers_color}) {
             EXPECT_LT(c.r, 255);
             EXPECT_LT(c.g, 255);
@@ -81,8 +81,8 @@ TEST(person_body, draws_six_colours_in_order_and_wears_the_one_skin) {
 }
 
 TEST(person_body, place_moves_the_head_onto_the_spot_keeping_shape_and_rest) {
-    scenes::reset_game_state();
-    person body;
+    generator random;
+    person body(random);
     body.points[3]->prev_x -= 2.0;  // some velocity that placing must take away
     body.place(-115.0, 90.0, 63.0);
     EXPECT_EQ(body.points[0]->x, -115.0);

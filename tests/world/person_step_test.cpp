@@ -11,7 +11,8 @@ namespace {
 
 class person_step : public ::testing::Test {
 protected:
-    void SetUp() override { scenes::reset_game_state(); }
+    world room;  // the generator starts over from 1 once its line is built
+    void SetUp() override { scenes::reset_game_state(room); }
 };
 
 TEST_F(person_step, a_point_at_rest_falls_by_its_gravity_and_tends_to_15_81_per_step) {
@@ -51,35 +52,35 @@ TEST_F(person_step, a_pinned_point_goes_back_to_its_pin_keeping_the_step_as_velo
 }
 
 TEST_F(person_step, the_floor_stops_a_falling_point_without_a_bounce) {
-    auto body = scenes::person_at(0.0, 0.0, 50.0);
+    auto body = scenes::person_at(room, 0.0, 0.0, 50.0);
     point& p = *body->points[0];
     p.z = 1.0;
     p.prev_z = 3.0;  // falling at 2 per step
     for (int step = 0; step < 10; ++step) {
         p.integrate();
-        body->apply_bounds(p);
+        body->apply_bounds(p, room);
         EXPECT_EQ(p.z, 0.0) << "step " << step;
     }
     EXPECT_EQ(p.prev_z, 0.0);
 }
 
 TEST_F(person_step, the_side_wall_holds_points_at_x_minus_100) {
-    auto body = scenes::person_at(0.0, 0.0, 50.0);
+    auto body = scenes::person_at(room, 0.0, 0.0, 50.0);
     point& p = *body->points[0];
     p.x = -104.0;
     p.prev_x = -98.0;
-    body->apply_bounds(p);
+    body->apply_bounds(p, room);
     EXPECT_EQ(p.x, -100.0);
     EXPECT_EQ(p.prev_x, -98.0);
 }
 
 TEST_F(person_step, a_point_striking_the_far_wall_stops_rebounds_and_tears_its_joint) {
-    auto body = scenes::person_at(0.0, -70.0, 40.0);
+    auto body = scenes::person_at(room, 0.0, -70.0, 40.0);
     point& foot = *body->points[4];  // the +x foot, the b end of the +x shin (stick 3)
     foot.prev_y = -90.0;
     foot.y = -101.0;
     const double x = foot.x, z = foot.z;
-    body->apply_bounds(foot);
+    body->apply_bounds(foot, room);
 
     EXPECT_EQ(foot.prev_x, x);
     EXPECT_EQ(foot.prev_y, -97.0);
@@ -95,19 +96,19 @@ TEST_F(person_step, a_point_striking_the_far_wall_stops_rebounds_and_tears_its_j
     EXPECT_EQ(copy.prev_y, -97.0);
     // The first event of the person: a faceplant, and one drop of blood.
     EXPECT_TRUE(body->struck);
-    EXPECT_EQ(score, 100);
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0]->text, "FACEPLANT +100");
-    EXPECT_EQ(blood_drops.size(), 1u);
+    EXPECT_EQ(room.score, 100);
+    ASSERT_EQ(room.popups.size(), 1u);
+    EXPECT_EQ(room.popups[0]->text, "FACEPLANT +100");
+    EXPECT_EQ(room.blood_drops.size(), 1u);
 }
 
 TEST_F(person_step, a_point_already_at_the_wall_is_only_held_there) {
-    auto body = scenes::person_at(0.0, -70.0, 40.0);
+    auto body = scenes::person_at(room, 0.0, -70.0, 40.0);
     point& foot = *body->points[4];
     foot.prev_y = -97.0;
     foot.y = -100.5;  // pushed through the wall by a stick
     const double prev_x = foot.prev_x, prev_z = foot.prev_z, z = foot.z;
-    body->apply_bounds(foot);
+    body->apply_bounds(foot, room);
     EXPECT_EQ(foot.y, -97.0);
     EXPECT_EQ(foot.z, z);
     EXPECT_EQ(foot.prev_x, prev_x);
@@ -115,21 +116,21 @@ TEST_F(person_step, a_point_already_at_the_wall_is_only_held_there) {
     EXPECT_EQ(foot.prev_z, prev_z);
     EXPECT_EQ(body->points.size(), 11u);
     EXPECT_FALSE(body->struck);
-    EXPECT_EQ(score, 0);
-    EXPECT_TRUE(blood_drops.empty());
+    EXPECT_EQ(room.score, 0);
+    EXPECT_TRUE(room.blood_drops.empty());
 }
 
 TEST_F(person_step, a_body_thrown_at_the_far_wall_faceplants_once_and_comes_back) {
-    auto body = scenes::person_at(0.0, -60.0, 60.0);
+    auto body = scenes::person_at(room, 0.0, -60.0, 60.0);
     scenes::set_velocity(*body, 0.0, -12.0, 0.0);
     double lowest_y = 0.0;
     for (int step = 0; step < 40; ++step) {
-        body->update();
+        body->update(room);
         for (const auto& p : body->points) lowest_y = std::min(lowest_y, p->y);
     }
     EXPECT_GE(lowest_y, -100.0);  // held at the wall, a stick may pull a point a little past -97
-    EXPECT_EQ(score, 100);
-    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(room.score, 100);
+    EXPECT_EQ(room.popups.size(), 1u);
     EXPECT_GT(body->points.size(), 11u) << "the rebound tears joints";
     // After the rebound the body's middle moves away from the wall.
     EXPECT_GT(body->points[2]->y - body->points[2]->prev_y, 0.0);
@@ -142,19 +143,19 @@ TEST_F(person_step, the_ledge_lifts_points_beyond_y_100_to_its_top) {
     const case_ cases[] = {
         {105.0, 30.0, 40.0}, {105.0, 45.0, 45.0}, {100.0, 30.0, 30.0}, {130.0, -5.0, 40.0}};
     for (const case_& c : cases) {
-        auto body = scenes::person_at(0.0, 0.0, 50.0);
+        auto body = scenes::person_at(room, 0.0, 0.0, 50.0);
         point& p = *body->points[0];
         p.y = c.y;
         p.z = c.z;
-        body->apply_bounds(p);
+        body->apply_bounds(p, room);
         EXPECT_EQ(p.z, c.expected_z) << "y " << c.y << " z " << c.z;
     }
 }
 
 TEST_F(person_step, sticks_settle_at_their_rest_length_over_0_985) {
-    auto body = scenes::person_at(0.0, 0.0, 60.0);
+    auto body = scenes::person_at(room, 0.0, 0.0, 60.0);
     for (auto& p : body->points) p->gravity = 0.0;
-    for (int step = 0; step < 300; ++step) body->update();
+    for (int step = 0; step < 300; ++step) body->update(room);
     for (const auto& s : body->sticks) {
         const double length =
             std::sqrt(std::pow(s->b->x - s->a->x, 2) + std::pow(s->b->y - s->a->y, 2) +
@@ -199,7 +200,7 @@ TEST_F(person_step, a_heavier_end_moves_less) {
 }
 
 TEST_F(person_step, a_walk_of_45_units_arrives_in_23_steps_without_velocity) {
-    auto body = scenes::person_at(-115.0, 45.0, 63.0, false);
+    auto body = scenes::person_at(room, -115.0, 45.0, 63.0, false);
     body->walking = true;
     body->walk_target_x = -115.0;
     body->walk_target_y = 90.0;
@@ -207,7 +208,7 @@ TEST_F(person_step, a_walk_of_45_units_arrives_in_23_steps_without_velocity) {
     body->walk_divisor = 10.0;
     int steps = 0;
     while (body->walking && steps < 100) {
-        body->update();
+        body->update(room);
         ++steps;
         for (const auto& p : body->points) {
             EXPECT_EQ(p->prev_x, p->x);
@@ -221,10 +222,10 @@ TEST_F(person_step, a_walk_of_45_units_arrives_in_23_steps_without_velocity) {
 }
 
 TEST_F(person_step, a_person_neither_launched_nor_walking_stays_put) {
-    auto body = scenes::person_at(50.0, 0.0, 63.0, false);  // beyond the removal line, too
+    auto body = scenes::person_at(room, 50.0, 0.0, 63.0, false);  // beyond the removal line, too
     scenes::set_velocity(*body, 1.0, 1.0, 1.0);
-    const auto before = scenes::person_at(50.0, 0.0, 63.0, false);
-    for (int step = 0; step < 20; ++step) body->update();
+    const auto before = scenes::person_at(room, 50.0, 0.0, 63.0, false);
+    for (int step = 0; step < 20; ++step) body->update(room);
     for (std::size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(body->points[i]->x, before->points[i]->x);
         EXPECT_EQ(body->points[i]->z, before->points[i]->z);
@@ -234,22 +235,22 @@ TEST_F(person_step, a_person_neither_launched_nor_walking_stays_put) {
 }
 
 TEST_F(person_step, removal_waits_for_every_point_to_pass_x_20) {
-    auto body = scenes::person_at(40.0, 0.0, 60.0);  // hands at x 30 and 50
+    auto body = scenes::person_at(room, 40.0, 0.0, 60.0);  // hands at x 30 and 50
     body->points[8]->x = body->points[8]->prev_x = 19.99;
-    body->update();
+    body->update(room);
     EXPECT_FALSE(body->removed);
     // Positions at the start of the step count: point 8 is at 20 now, moving on.
     body->points[8]->x = body->points[8]->prev_x = 20.0;
-    body->update();
+    body->update(room);
     EXPECT_TRUE(body->removed);
 }
 
 TEST_F(person_step, the_juggle_cooldown_counts_down_to_zero_and_stays) {
-    auto body = scenes::person_at(0.0, 0.0, 60.0, false);
+    auto body = scenes::person_at(room, 0.0, 0.0, 60.0, false);
     body->juggle_cooldown = 3;
     const int expected[] = {2, 1, 0, 0, 0};
     for (int value : expected) {
-        body->update();
+        body->update(room);
         EXPECT_EQ(body->juggle_cooldown, value);
     }
 }

@@ -1,8 +1,7 @@
-// Scenes of the game world shared by the world's tests and the benchmarks: a clean slate for the
-// process-wide game state, a lone person set up in the room, a world whose front person stands on
-// the pad, a body in flight, a body on the spikes, a crowd of bodies in flight, and a pellet
-// aimed from the gun's muzzle through a point. Depends on the world's headers and on the shell's
-// services.
+// Scenes of the game world shared by the world's tests and the benchmarks: a world whose generator
+// starts over, a lone person set up in the room, a world whose front person stands on the pad, a
+// body in flight, a body on the spikes, a crowd of bodies in flight, and a pellet aimed from the
+// gun's muzzle through a point. Depends on the world's headers.
 #pragma once
 
 #include <cmath>
@@ -10,28 +9,31 @@
 #include <cstring>
 #include <memory>
 
-#include "services/services.h"
-#include "world/blooddrop.h"
+#include "world/controls.h"
 #include "world/person.h"
-#include "world/popup.h"
 #include "world/world.h"
 
 namespace scenes {
 
-// Score, popups, blood drops, the shot, the flood and the generator as they are at start-up.
-inline void reset_game_state(unsigned seed = 1) {
-    score = 0;
-    max_juggle = 0;
-    popups.clear();
-    blood_drops.clear();
-    shot_ray = segment{{0, 0, 0}, {0, 0, 0}};
-    water_level = -100.0;
-    random_seed(seed);
+// The world's score, popups, blood drops, shot and flood as they are at start-up, and its
+// generator started over from seed: what a test draws then comes as from a fresh generator. The
+// people in line stay.
+inline void reset_game_state(world& room, unsigned seed = 1) {
+    room.score = 0;
+    room.max_juggle = 0;
+    room.popups.clear();
+    room.blood_drops.clear();
+    room.sounds.clear();
+    room.shot = segment{{0, 0, 0}, {0, 0, 0}};
+    room.water_level = -100.0;
+    room.random.seed(seed);
 }
 
-// A person with point 0 at (x, y, z), at rest; launched, it is simulated by its step.
-inline std::unique_ptr<person> person_at(double x, double y, double z, bool launched = true) {
-    auto made = std::make_unique<person>();
+// A person with point 0 at (x, y, z), at rest, clothed from the room's generator; launched, it is
+// simulated by its step.
+inline std::unique_ptr<person> person_at(world& room, double x, double y, double z,
+                                         bool launched = true) {
+    auto made = std::make_unique<person>(room.random);
     made->place(x, y, z);
     made->launched = launched;
     return made;
@@ -46,8 +48,6 @@ inline void set_velocity(person& body, double vx, double vy, double vz) {
     }
 }
 
-// The muzzle the frame loop casts its pellets from.
-constexpr vec3 muzzle = {30.0, 0.0, 95.0};
 constexpr double pellet_length = 200.0;
 
 // A pellet from the muzzle through target, 200 units long.
@@ -58,8 +58,8 @@ inline segment pellet_through(vec3 target) {
     return segment{muzzle, {muzzle.x + dx * scale, muzzle.y + dy * scale, muzzle.z + dz * scale}};
 }
 
-inline void clear_shot() {
-    shot_ray = segment{{0, 0, 0}, {0, 0, 0}};
+inline void clear_shot(world& room) {
+    room.shot = segment{{0, 0, 0}, {0, 0, 0}};
 }
 
 // Steps the world (rules only) until the front person stands on the pad.
@@ -80,7 +80,7 @@ inline person& body_in_flight(world& room, double force, int frames) {
 // A launched person in room's bodies whose feet come down through the spikes' height on the next
 // step, well away from the walls and the water.
 inline person& body_over_spikes(world& room) {
-    auto made = person_at(0.0, 0.0, 32.5);  // feet at 10.5
+    auto made = person_at(room, 0.0, 0.0, 32.5);  // feet at 10.5
     set_velocity(*made, 0.0, 0.0, -0.4);
     person& body = *made;
     room.bodies.push_back(std::move(made));
@@ -93,11 +93,11 @@ inline void crowd_in_flight(world& room, int count) {
     for (int i = 0; i < count; ++i) {
         const double x = -80.0 + static_cast<double>((i * 37) % 160);
         const double y = -80.0 + static_cast<double>((i * 53) % 160);
-        auto made = person_at(x, y, 60.0);
+        auto made = person_at(room, x, y, 60.0);
         for (auto& p : made->points) {
-            p->x += 8.0 * random_next() / random_max - 3.0;
-            p->y += 2.0 * random_next() / random_max - 1.0;
-            p->z += 4.0 * random_next() / random_max + 3.0;
+            p->x += 8.0 * room.random.next() / random_max - 3.0;
+            p->y += 2.0 * room.random.next() / random_max - 1.0;
+            p->z += 4.0 * room.random.next() / random_max + 3.0;
         }
         room.bodies.push_back(std::move(made));
     }

@@ -27,11 +27,7 @@ constexpr vec eye = {30.0, 0.0, 105.0};  // the frame's camera stands 5 above (3
 
 struct laid_field {
     spikefield field;
-    laid_field() {
-        scenes::reset_game_state();
-        field.lay_out();
-        scenes::reset_game_state();
-    }
+    laid_field() { field.lay_out(); }
     vec corner(std::size_t spike, int v, double sink) const {
         const double* p = &field.standing[(spike * spikefield::vertices_per_spike + v) * 3];
         const double* axis = field.spikes[spike].axis;

@@ -12,8 +12,8 @@ namespace {
 
 class world_blood : public ::testing::Test {
 protected:
-    void SetUp() override { scenes::reset_game_state(5); }
-    void TearDown() override { scenes::reset_game_state(); }
+    // Every world here starts its generator from 5.
+    static constexpr unsigned seed = 5;
 
     static double total_blood(const world& room) {
         return std::accumulate(room.blood_map.begin(), room.blood_map.end(), 0.0);
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(world_blood, feet_coming_down_through_10_stick_on_the_spikes_and_score_impaled) {
-    world room;
+    world room(seed);
     person& body = scenes::body_over_spikes(room);
     room.step();
     for (int foot : {4, 6}) {
@@ -38,13 +38,13 @@ TEST_F(world_blood, feet_coming_down_through_10_stick_on_the_spikes_and_score_im
     }
     for (int other : {0, 1, 2, 3, 5, 7, 8, 9, 10}) EXPECT_FALSE(body.points[other]->pinned);
     EXPECT_TRUE(body.struck);
-    EXPECT_EQ(score, 50);
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0]->text, "IMPALED +50");
+    EXPECT_EQ(room.score, 50);
+    ASSERT_EQ(room.popups.size(), 1u);
+    EXPECT_EQ(room.popups[0]->text, "IMPALED +50");
     // Two spike stains of 305 cells each, 0.1 a cell; the three drops of each foot came from a
     // pinned point and were gone by the end of the frame.
     EXPECT_NEAR(total_blood(room), 2 * 305 * 0.1, 1e-9);
-    EXPECT_TRUE(blood_drops.empty());
+    EXPECT_TRUE(room.blood_drops.empty());
 
     // Pinned, a foot goes back to its pin every step; only the relaxation of its stick, which
     // comes after, moves it a little off it until the next step.
@@ -62,21 +62,21 @@ TEST_F(world_blood, feet_coming_down_through_10_stick_on_the_spikes_and_score_im
 }
 
 TEST_F(world_blood, a_body_falling_onto_the_spikes_scores_impaled_once) {
-    world room;
+    world room(seed);
     person& body = scenes::body_over_spikes(room);
     for (int i = 0; i < 60; ++i) room.step();
     int pinned = 0;
     for (const auto& p : body.points) pinned += p->pinned ? 1 : 0;
     EXPECT_GT(pinned, 2) << "more points than the feet came down on spikes";
-    EXPECT_EQ(score, 50);
-    EXPECT_LE(popups.size(), 1u);
+    EXPECT_EQ(room.score, 50);
+    EXPECT_LE(room.popups.size(), 1u);
     EXPECT_EQ(body.juggle_cooldown, -1) << "the spikes touch no juggle field";
 }
 
 TEST_F(world_blood, a_body_already_lying_low_is_never_impaled) {
-    world room;
+    world room(seed);
     // A body lying flat at z = 5, its length along y.
-    auto made = scenes::person_at(0.0, 0.0, 50.0);
+    auto made = scenes::person_at(room, 0.0, 0.0, 50.0);
     for (auto& p : made->points) {
         p->y = p->prev_y = p->z - 50.0;
         p->z = p->prev_z = 5.0;
@@ -90,8 +90,8 @@ TEST_F(world_blood, a_body_already_lying_low_is_never_impaled) {
 }
 
 TEST_F(world_blood, under_water_a_point_floats_instead_of_landing_on_a_spike) {
-    world room;
-    water_level = 20.0;
+    world room(seed);
+    room.water_level = 20.0;
     person& body = scenes::body_over_spikes(room);
     const point& foot = *body.points[4];
     room.step();
@@ -108,8 +108,8 @@ TEST_F(world_blood, under_water_a_point_floats_instead_of_landing_on_a_spike) {
 
 TEST_F(world_blood, the_water_frees_a_pinned_point_only_when_above_it) {
     // Loose points held on spikes where they are: no stick moves them off their pins.
-    world room;
-    auto made = scenes::person_at(0.0, 0.0, 25.0);
+    world room(seed);
+    auto made = scenes::person_at(room, 0.0, 0.0, 25.0);
     made->sticks.clear();
     for (auto& p : made->points) {
         p->pinned = true;
@@ -120,13 +120,13 @@ TEST_F(world_blood, the_water_frees_a_pinned_point_only_when_above_it) {
     point& foot = *body.points[4];  // the lowest point, at z = 3
     ASSERT_EQ(foot.z, 3.0);
 
-    water_level = 3.0;  // exactly at the point's height: no float
+    room.water_level = 3.0;  // exactly at the point's height: no float
     room.step();
     EXPECT_TRUE(foot.pinned);
     EXPECT_EQ(foot.x, foot.pin_x);
     EXPECT_EQ(foot.z, 3.0);
 
-    water_level = 3.0 + 1e-9;
+    room.water_level = 3.0 + 1e-9;
     room.step();
     EXPECT_FALSE(foot.pinned);
     EXPECT_EQ(foot.x, foot.pin_x + 0.01);
@@ -135,42 +135,43 @@ TEST_F(world_blood, the_water_frees_a_pinned_point_only_when_above_it) {
 }
 
 TEST_F(world_blood, drops_live_101_frames_or_one_when_their_source_is_pinned) {
-    world room;
+    world room(seed);
     room.bodies.clear();
     room.queue.clear();  // an empty room: only the drops move
     point source;
     source.x = source.prev_x = 10.0;
     source.z = source.prev_z = 50.0;
-    spawn_blood_drop(source);
-    EXPECT_EQ(blood_drops[0]->age, 0);
+    room.spawn_blood_drop(source);
+    EXPECT_EQ(room.blood_drops[0]->age, 0);
     int frames = 0;
-    while (!blood_drops.empty() && frames < 500) {
+    while (!room.blood_drops.empty() && frames < 500) {
         room.step();
         ++frames;
     }
     EXPECT_EQ(frames, 101);
 
     source.pinned = true;
-    spawn_blood_drop(source);
-    EXPECT_EQ(blood_drops[0]->age, 10000);
+    room.spawn_blood_drop(source);
+    EXPECT_EQ(room.blood_drops[0]->age, 10000);
     room.step();
-    EXPECT_TRUE(blood_drops.empty());
+    EXPECT_TRUE(room.blood_drops.empty());
 }
 
 TEST_F(world_blood, a_drop_takes_its_source_velocity_jittered_and_falls_at_2_to_4) {
+    world room(seed);
     point source;
     source.x = 5.0, source.prev_x = 4.0;  // moving +1 in x
     source.y = 6.0, source.prev_y = 6.5;  // and -0.5 in y
     source.z = 30.0, source.prev_z = 31.0;
-    random_seed(17);
-    const double u1 = 2.0 * random_next() / 32767 - 1.0;
-    const double u2 = 2.0 * random_next() / 32767 - 1.0;
-    const double u3 = 2.0 * random_next() / 32767 - 1.0;
-    const double size = 0.1 + 0.4 * random_next() / 32767;
-    random_seed(17);
-    spawn_blood_drop(source);
-    ASSERT_EQ(blood_drops.size(), 1u);
-    const blooddrop& drop = *blood_drops[0];
+    room.random.seed(17);
+    const double u1 = 2.0 * room.random.next() / 32767 - 1.0;
+    const double u2 = 2.0 * room.random.next() / 32767 - 1.0;
+    const double u3 = 2.0 * room.random.next() / 32767 - 1.0;
+    const double size = 0.1 + 0.4 * room.random.next() / 32767;
+    room.random.seed(17);
+    room.spawn_blood_drop(source);
+    ASSERT_EQ(room.blood_drops.size(), 1u);
+    const blooddrop& drop = *room.blood_drops[0];
     EXPECT_EQ(drop.p.x, 5.0);
     EXPECT_EQ(drop.p.y, 6.0);
     EXPECT_EQ(drop.p.z, 30.0);
@@ -192,28 +193,27 @@ TEST_F(world_blood, a_landing_drop_stains_a_small_square_and_one_made_low_never_
     // A landing stains the 25 cells within reach 3 and limit 8 (a 5 x 5 square), 0.2 each.
     const case_ cases[] = {{40.0, 25 * 0.2}, {9.0, 0.0}};
     for (const case_& c : cases) {
-        scenes::reset_game_state(5);
-        world room;
+        world room(seed);
         room.bodies.clear();
         room.queue.clear();
         point source;
         source.z = source.prev_z = c.source_z;
-        spawn_blood_drop(source);
+        room.spawn_blood_drop(source);
         for (int i = 0; i < 101; ++i) room.step();
         EXPECT_NEAR(total_blood(room), c.blood, 1e-9) << "made at z " << c.source_z;
     }
 }
 
 TEST_F(world_blood, a_drop_stays_where_it_lands_and_slides_down_the_far_wall) {
-    world room;
+    world room(seed);
     room.bodies.clear();
     room.queue.clear();
     point floor_source;
     floor_source.x = floor_source.prev_x = 0.0;
     floor_source.z = floor_source.prev_z = 5.0;
-    spawn_blood_drop(floor_source);
+    room.spawn_blood_drop(floor_source);
     for (int i = 0; i < 5; ++i) room.step();
-    const blooddrop& landed = *blood_drops[0];
+    const blooddrop& landed = *room.blood_drops[0];
     EXPECT_EQ(landed.p.z, 0.0);
     EXPECT_EQ(landed.p.damping, 0.0);
     const double x = landed.p.x, y = landed.p.y;
@@ -225,16 +225,16 @@ TEST_F(world_blood, a_drop_stays_where_it_lands_and_slides_down_the_far_wall) {
     wall_source.y = -99.0;
     wall_source.prev_y = -90.0;  // flying at the far wall at 9 per step
     wall_source.z = wall_source.prev_z = 60.0;
-    spawn_blood_drop(wall_source);
+    room.spawn_blood_drop(wall_source);
     room.step();
-    const blooddrop& splashed = *blood_drops.back();
+    const blooddrop& splashed = *room.blood_drops.back();
     EXPECT_EQ(splashed.p.y, -97.0);
     EXPECT_GE(splashed.p.damping, 0.4);
     EXPECT_LE(splashed.p.damping, 0.8);
 }
 
 TEST_F(world_blood, a_spike_stain_is_a_disc_of_0_1_around_the_cell) {
-    world room;
+    world room(seed);
     room.stain(0.5, 0.5, 10, 99, 0.1);  // the cell (100, 100)
     struct case_ {
         int dk, dl;
@@ -263,7 +263,7 @@ TEST_F(world_blood, a_stain_near_a_side_wall_spills_onto_the_opposite_wall_one_r
                            {-98.0, 192, 100, 0.0}, {98.5, 0, 110, 0.1},   {98.5, 7, 101, 0.1},
                            {98.5, 0, 91, 0.0},     {98.5, 8, 101, 0.0}};
     for (const case_& c : cases) {
-        world room;
+        world room(seed);
         room.stain(c.x, 0.5, 10, 99, 0.1);  // row 100
         EXPECT_EQ(room.blood_map[cell(c.column, c.row)], c.blood)
             << "x " << c.x << " cell " << c.column << ", " << c.row;
@@ -272,7 +272,7 @@ TEST_F(world_blood, a_stain_near_a_side_wall_spills_onto_the_opposite_wall_one_r
 }
 
 TEST_F(world_blood, stains_at_the_corners_and_far_outside_stay_within_the_map) {
-    world room;
+    world room(seed);
     room.stain(-100.0, -100.0, 10, 99, 0.1);
     room.stain(99.9, 99.9, 10, 99, 0.1);
     room.stain(1e300, -1e300, 10, 99, 0.1);

@@ -12,8 +12,8 @@ namespace {
 
 class world_queue : public ::testing::Test {
 protected:
-    void SetUp() override { scenes::reset_game_state(3); }
-    void TearDown() override { scenes::reset_game_state(); }
+    // Every world here starts its generator from 3.
+    static constexpr unsigned seed = 3;
 };
 
 bool in_bodies(const world& room, const person* someone) {
@@ -22,7 +22,7 @@ bool in_bodies(const world& room, const person* someone) {
 }
 
 TEST_F(world_queue, is_built_with_twenty_one_people_moving_one_spot_up) {
-    const world room;
+    const world room(seed);
     ASSERT_EQ(room.queue.size(), 21u);
     ASSERT_EQ(room.bodies.size(), 21u);
     for (std::size_t k = 0; k < 21; ++k) {
@@ -54,20 +54,20 @@ TEST_F(world_queue, is_built_with_twenty_one_people_moving_one_spot_up) {
 }
 
 TEST_F(world_queue, a_release_while_the_front_person_walks_changes_nothing) {
-    world room;
+    world room(seed);
     person& front = *room.queue.front();
     room.step();
     ASSERT_TRUE(front.walking);
     const double x = front.points[4]->x, z = front.points[4]->z;
-    random_seed(11);
+    room.random.seed(11);
     room.launch(30.0);
     EXPECT_FALSE(front.launched);
     EXPECT_EQ(room.advance_timer, -1);
     EXPECT_EQ(front.points[4]->x, x);
     EXPECT_EQ(front.points[4]->z, z);
-    const int next = random_next();
-    random_seed(11);
-    EXPECT_EQ(next, random_next()) << "no number drawn";
+    const int next = room.random.next();
+    room.random.seed(11);
+    EXPECT_EQ(next, room.random.next()) << "no number drawn";
 }
 
 TEST_F(world_queue, a_launch_kicks_the_body_as_built_with_three_numbers_a_point) {
@@ -75,17 +75,16 @@ TEST_F(world_queue, a_launch_kicks_the_body_as_built_with_three_numbers_a_point)
         double force;
     };
     for (const case_ c : {case_{0.0}, case_{25.0}, case_{60.0}}) {
-        scenes::reset_game_state(3);
-        world room;
+        world room(seed);
         scenes::walk_front_to_pad(room);
         person& flung = *room.queue.front();
         std::vector<point> before;
         for (const auto& p : flung.points) before.push_back(*p);
-        random_seed(21);
+        room.random.seed(21);
         room.launch(c.force);
-        random_seed(21);
+        room.random.seed(21);
         for (std::size_t i = 0; i < 11; ++i) {
-            const int r1 = random_next(), r2 = random_next(), r3 = random_next();
+            const int r1 = room.random.next(), r2 = room.random.next(), r3 = room.random.next();
             const point& p = *flung.points[i];
             EXPECT_EQ(p.x, before[i].x + (8.0 * r3 / 32767 + 1.0 - 4.0));
             EXPECT_EQ(p.y, before[i].y + (2.0 * r2 / 32767 * -c.force * 0.25 - 0.3));
@@ -102,7 +101,7 @@ TEST_F(world_queue, a_launch_kicks_the_body_as_built_with_three_numbers_a_point)
 }
 
 TEST_F(world_queue, the_advance_comes_in_the_sixth_update_after_a_launch) {
-    world room;
+    world room(seed);
     scenes::walk_front_to_pad(room);
     person* flung = room.queue.front();
     person* next = room.queue[1];
@@ -139,7 +138,7 @@ TEST_F(world_queue, the_advance_comes_in_the_sixth_update_after_a_launch) {
 }
 
 TEST_F(world_queue, a_second_release_before_the_advance_kicks_again_and_restarts_the_timer) {
-    world room;
+    world room(seed);
     scenes::walk_front_to_pad(room);
     person* flung = room.queue.front();
     room.launch(10.0);
@@ -156,7 +155,7 @@ TEST_F(world_queue, a_second_release_before_the_advance_kicks_again_and_restarts
 }
 
 TEST_F(world_queue, holds_twenty_one_after_every_advance) {
-    world room;
+    world room(seed);
     for (int round = 0; round < 4; ++round) {
         scenes::walk_front_to_pad(room);
         room.launch(5.0 * round);
@@ -172,7 +171,7 @@ TEST_F(world_queue, holds_twenty_one_after_every_advance) {
 TEST_F(world_queue, a_person_flung_out_of_the_room_before_its_advance_leaves_the_line_whole) {
     // Releasing the lever every other frame keeps restarting the timer: the person on the pad is
     // kicked again and again, never advanced, until it flies out past x = 20.
-    world room;
+    world room(seed);
     scenes::walk_front_to_pad(room);
     const person* flung = room.queue.front();
     const person* next = room.queue[1];
@@ -206,7 +205,7 @@ TEST_F(world_queue, a_person_flung_out_of_the_room_before_its_advance_leaves_the
 }
 
 TEST_F(world_queue, a_body_that_leaves_the_room_after_its_advance_is_simply_gone) {
-    world room;
+    world room(seed);
     person& flung = scenes::body_in_flight(room, 10.0, 6);
     ASSERT_NE(room.queue.front(), &flung);
     const std::size_t bodies = room.bodies.size();

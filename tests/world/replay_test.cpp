@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/replay.h"
+#include "world/replay.h"
 
 namespace {
 

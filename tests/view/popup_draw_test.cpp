@@ -25,7 +25,6 @@ protected:
         gl_test::SetUp();
         scenes::reset_game_state();
         if (!popup_font.face) {
-            ASSERT_EQ(init_font_library(), 0);
             ASSERT_EQ(popup_font.load(lettering_font), 0);
         }
         shown.text = "IMPALED +50";

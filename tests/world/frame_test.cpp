@@ -1,11 +1,11 @@
-// The frame loop's rules driven frame by frame without a window: the clock, the flood water, the
-// events, the lever and the shot.
+// The frame's rules driven frame by frame without a window: the clock, the flood water, the
+// lever and the shot.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "services/services.h"
-#include "shell/frame.h"
+#include "world/frame.h"
+#include "world/world.h"
 
 namespace {
 
@@ -75,56 +75,6 @@ TEST(FloodWater, SpeedIsCappedAtTwo) {
     move_water(state, level);
     EXPECT_EQ(state.water_speed, 2.0);
     EXPECT_EQ(level, 3.0);
-}
-
-// ---- events ----------------------------------------------------------------------------------
-SDL_Event key(Uint8 type, SDLKey sym) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = sym;
-    return event;
-}
-
-SDL_Event button(Uint8 type, Uint8 which) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = which;
-    event.button.x = 111;
-    event.button.y = 222;
-    return event;
-}
-
-TEST(Events, OnlyTheGamesKeysAndTheLeftButtonCount) {
-    frame_state state;
-    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_ESCAPE)), event_result::quit);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    EXPECT_EQ(apply_event(state, quit), event_result::quit);
-
-    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_SPACE)), event_result::go_on);
-    EXPECT_TRUE(state.space_held);
-    apply_event(state, key(SDL_KEYUP, SDLK_SPACE));
-    EXPECT_FALSE(state.space_held);
-    apply_event(state, key(SDL_KEYDOWN, SDLK_a));
-    EXPECT_FALSE(state.space_held);
-
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 300;
-    motion.motion.y = 400;
-    apply_event(state, motion);
-    EXPECT_EQ(state.mouse_x, 300);
-    EXPECT_EQ(state.mouse_y, 400);
-
-    apply_event(state, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
-    EXPECT_FALSE(state.mouse_down);
-    apply_event(state, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-    EXPECT_TRUE(state.mouse_down);
-    EXPECT_EQ(state.mouse_x, 300) << "a button event does not move the pointer";
-    apply_event(state, button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
-    EXPECT_TRUE(state.mouse_down);
-    apply_event(state, button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-    EXPECT_FALSE(state.mouse_down);
 }
 
 // ---- lever -----------------------------------------------------------------------------------
@@ -217,9 +167,9 @@ bool is_zero(const segment& ray) {
 }
 
 // Runs one frame's shot step the way the loop does: aim, cast, remember the button.
-void shot_frame(frame_state& state, segment& ray) {
+void shot_frame(frame_state& state, world& room) {
     aim_gun(state);
-    cast_shot(state, ray);
+    cast_shot(state, room);
     state.mouse_was_down = state.mouse_down;
 }
 
@@ -239,20 +189,26 @@ TEST(Shot, AimFollowsThePointer) {
 
 TEST(Shot, APressCastsSixSpreadSegmentsWithTheRecordedEndPoints) {
     frame_state state;
-    segment ray{};
+    world room;
+    const segment& ray = room.shot;
     state.mouse_x = 200;
     state.mouse_y = 100;
     state.mouse_down = true;
 
     // The generator's draws: the shot sound's variant, then r1 and r2 on each frame.
-    random_seed(7);
-    random_next();  // the shot sound's variant
+    room.random.seed(7);
+    const int r0 = room.random.next();  // the shot sound's variant
     int r[12];
-    for (int& value : r) value = random_next();
-    random_seed(7);
+    for (int& value : r) value = room.random.next();
+    room.random.seed(7);
 
     for (int frame = 0; frame < 6; ++frame) {
-        shot_frame(state, ray);
+        shot_frame(state, room);
+        if (frame == 0) {
+            ASSERT_EQ(room.sounds.size(), 1u) << "a press asks for a blast";
+            EXPECT_EQ(room.sounds[0].cue, sound_cue::shoot);
+            EXPECT_EQ(room.sounds[0].variant, r0 % 5);
+        }
         const double yaw = 180 - (200 - 320) / 6.0, pitch = -(100 - 240) / 5.0 - 40;
         const double a = (yaw + 12.0 * r[2 * frame] / 32767 - 6) / 180 * pi;
         const double b = (pitch + 12.0 * r[2 * frame + 1] / 32767 - 6) / 180 * pi;
@@ -263,18 +219,19 @@ TEST(Shot, APressCastsSixSpreadSegmentsWithTheRecordedEndPoints) {
         EXPECT_DOUBLE_EQ(ray.end.y, 200 * std::sin(a)) << "no cos b on y";
         EXPECT_DOUBLE_EQ(ray.end.z, 95 + 200 * std::sin(b));
     }
-    shot_frame(state, ray);
+    shot_frame(state, room);
     EXPECT_TRUE(is_zero(ray)) << "the seventh frame casts nothing";
 }
 
 TEST(Shot, SpreadStaysWithinSixDegreesAndPinnedForOneSeed) {
     frame_state state;
-    segment ray{};
+    world room;
+    const segment& ray = room.shot;
     state.mouse_x = 320;
     state.mouse_y = 240;
     state.mouse_down = true;
-    random_seed(12345);
-    shot_frame(state, ray);
+    room.random.seed(12345);
+    shot_frame(state, room);
     const double heading = std::atan2(ray.end.y, ray.end.x - 30) * 180 / pi;
     EXPECT_LE(std::fabs(std::fabs(heading) - 180), 6.0);
     // Recorded for this seed (worked out apart from the game): the generator and the formula.
@@ -284,24 +241,25 @@ TEST(Shot, SpreadStaysWithinSixDegreesAndPinnedForOneSeed) {
 }
 
 TEST(Shot, PressRulesHoldReleaseAndTheEndOfTheGame) {
-    segment ray{};
+    world room;
+    const segment& ray = room.shot;
     {
         frame_state state;  // held down from an earlier frame: no new shot
         state.mouse_down = true;
         state.mouse_was_down = true;
-        shot_frame(state, ray);
+        shot_frame(state, room);
         EXPECT_TRUE(is_zero(ray));
     }
     {
         frame_state state;  // pressed and released within one frame's events
-        shot_frame(state, ray);
+        shot_frame(state, room);
         EXPECT_TRUE(is_zero(ray));
     }
     {
         frame_state state;  // the clock reached 0: no shot starts
         state.seconds_left = 0;
         state.mouse_down = true;
-        shot_frame(state, ray);
+        shot_frame(state, room);
         EXPECT_TRUE(is_zero(ray));
     }
     {
@@ -310,56 +268,33 @@ TEST(Shot, PressRulesHoldReleaseAndTheEndOfTheGame) {
         state.mouse_x = 52;
         state.mouse_y = 400;
         work_lever(state);
-        shot_frame(state, ray);
+        shot_frame(state, room);
         EXPECT_TRUE(is_zero(ray));
     }
 }
 
 TEST(Shot, ARepressRestartsTheCountAndAShotUnderWayFinishesAfterTheClock) {
     frame_state state;
-    segment ray{};
+    world room;
+    const segment& ray = room.shot;
     state.mouse_down = true;
-    shot_frame(state, ray);
-    shot_frame(state, ray);
+    shot_frame(state, room);
+    shot_frame(state, room);
     EXPECT_EQ(state.shot_frames, 4);
     state.mouse_down = false;
-    shot_frame(state, ray);
+    shot_frame(state, room);
     state.mouse_down = true;
-    shot_frame(state, ray);
+    shot_frame(state, room);
     EXPECT_EQ(state.shot_frames, 5) << "restarted at 6 and cast once";
 
     state.seconds_left = 0;
     state.mouse_down = false;
     for (int frame = 0; frame < 5; ++frame) {
-        shot_frame(state, ray);
+        shot_frame(state, room);
         EXPECT_FALSE(is_zero(ray)) << frame;
     }
-    shot_frame(state, ray);
+    shot_frame(state, room);
     EXPECT_TRUE(is_zero(ray));
-}
-
-// ---- format_text and the generator -----------------------------------------------------------
-TEST(Services, FormatTextFormatsIntoItsOwnBuffer) {
-    EXPECT_STREQ(format_text("%i", 1250), "1250");
-    EXPECT_STREQ(format_text("%01i:%02i", 299 / 60, 299 % 60), "4:59");
-    EXPECT_STREQ(format_text("JUGGLE X%i +%i", 3, 600), "JUGGLE X3 +600");
-    std::string long_text(5000, 'x');
-    EXPECT_EQ(std::string(format_text("%s", long_text.c_str())), long_text);
-}
-
-TEST(Services, TheGeneratorIsThePortableOneWithFifteenBitResults) {
-    random_seed(1);
-    EXPECT_EQ(random_next(), 16838);
-    EXPECT_EQ(random_next(), 5758);
-    EXPECT_EQ(random_next(), 10113);
-    random_seed(1);
-    EXPECT_EQ(random_next(), 16838);
-    random_seed(99);
-    for (int i = 0; i < 10000; ++i) {
-        const int value = random_next();
-        ASSERT_GE(value, 0);
-        ASSERT_LE(value, random_max);
-    }
 }
 
 }  // namespace

@@ -107,7 +107,6 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
-        ASSERT_EQ(init_font_library(), 0);
         static const int loaded = hud_font.load(hud_font_path.c_str());
         ASSERT_EQ(loaded, 0);
         set_window_projection();
