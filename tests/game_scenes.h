@@ -10,34 +10,30 @@
 #include <memory>
 #include <ostream>
 
-#include "services/services.h"
-#include "shell/frame.h"
-#include "shell/frame_draw.h"
-#include "shell/frame_order.h"
-#include "shell/hud.h"
+#include "game_window.h"
 #include "shell/intro.h"
-#include "world/popup.h"
+#include "view/frame_picture.h"
+#include "view/hud.h"
+#include "world/frame.h"
+#include "world/frame_order.h"
 #include "world/scenes.h"
 #include "world/world.h"
 
 namespace game_scenes {
 
-// A game at its first frame after the intro, with the process-wide state as at start-up and the
-// generator under a fixed seed.
+// A game at its first frame after the intro, its world's generator under a fixed seed, drawn with
+// the assets of the game's window (open_game_window).
 struct scripted_game {
     frame_state state;
     std::unique_ptr<world> room;
+    hud overlay;
 
     explicit scripted_game(unsigned seed, frame_picture::scenery scenery =
                                               frame_picture::scenery::as_the_renderer_suits)
-        : picture(scenery) {
-        scenes::reset_game_state(seed);
-        shown_score = 0;
-        room = std::make_unique<world>();
+        : room(std::make_unique<world>(seed)), picture(game_assets(), overlay, scenery) {
         // The intro's last picture leaves its GL state behind for the first frame, as in the game.
-        draw_intro(intro_state{});
+        draw_intro(intro_state{}, game_assets().hud_font);
     }
-    ~scripted_game() { scenes::reset_game_state(); }
     scripted_game(const scripted_game&) = delete;
     scripted_game& operator=(const scripted_game&) = delete;
 
@@ -50,8 +46,8 @@ struct scripted_game {
     // One frame of the frame loop from the flood on, up to the swap: the scene has set the
     // pointer, the button and Space in the state, where the player's events would.
     void frame() {
-        move_water(state, water_level);
-        run_frame(state, *room, &picture);
+        move_water(state, room->water_level);
+        play_frame_from_lever(state, *room, &picture);
         if (after_frame) after_frame();
     }
     void frames(int count) {
@@ -118,7 +114,7 @@ inline void flood(scripted_game& g) {
     g.pull_lever(250);
     g.frames(60);
     g.state.space_held = true;
-    for (int guard = 0; guard < 2000 && water_level < 5.0; ++guard) g.frame();
+    for (int guard = 0; guard < 2000 && g.room->water_level < 5.0; ++guard) g.frame();
     g.point_at(500, 120);
     g.frame();
 }
@@ -126,8 +122,8 @@ inline void flood(scripted_game& g) {
 // Forty-five seconds left (the yellow clock), the lever half pulled, the score climbing.
 inline void hud(scripted_game& g) {
     g.state.seconds_left = 45;
-    score = 12345;
-    shown_score = 12000;
+    g.room->score = 12345;
+    g.overlay.shown_score = 12000;
     g.point_at(60, 400);
     g.state.mouse_down = true;
     g.frame();
@@ -136,8 +132,8 @@ inline void hud(scripted_game& g) {
 }
 
 inline void end_screen(scripted_game& g) {
-    score = 4321;
-    max_juggle = 7;
+    g.room->score = 4321;
+    g.room->max_juggle = 7;
     g.state.seconds_left = 0;
     g.point_at(320, 240);
     g.frames(30);
@@ -148,7 +144,7 @@ inline void intro(scripted_game&) {
     intro_state state;
     state.reveal_count = 7;
     for (int i = 0; i < 12; ++i) ease_intro_scroll(state);
-    draw_intro(state);
+    draw_intro(state, game_assets().hud_font);
 }
 
 // Twenty people flung one after another, a shot after each launch: bodies pile up on the
@@ -172,14 +168,14 @@ inline void flood_aiming(scripted_game& g) {
     g.pull_lever(420);
     g.frames(50);
     g.state.space_held = true;
-    for (int frame = 0; frame < 2000 && water_level < 12.0; ++frame) {
+    for (int frame = 0; frame < 2000 && g.room->water_level < 12.0; ++frame) {
         if (frame % 2 == 0) g.point_at(150 + (frame * 7) % 340, 120 + (frame * 3) % 200);
         g.state.mouse_down = frame % 40 == 0;
         g.frame();
     }
     g.state.mouse_down = false;
     g.state.space_held = false;
-    for (int frame = 0; frame < 2000 && water_level > 0.0; ++frame) {
+    for (int frame = 0; frame < 2000 && g.room->water_level > 0.0; ++frame) {
         if (frame % 2 == 0) g.point_at(450 - (frame * 5) % 300, 140 + (frame * 11) % 180);
         g.frame();
     }
@@ -194,7 +190,7 @@ inline void flood_standing(scripted_game& g) {
     g.pull_lever(400);
     g.frames(40);
     g.state.space_held = true;
-    for (int frame = 0; frame < 2000 && water_level < 30.0; ++frame) g.frame();
+    for (int frame = 0; frame < 2000 && g.room->water_level < 30.0; ++frame) g.frame();
     g.frames(10);
     for (const double pull : {450.0, 350.0, 600.0}) {
         g.wait_for_pad();

@@ -14,11 +14,15 @@
 #include <string>
 #include <utility>
 
-#include "gfx/font.h"
-#include "gfx/mesh.h"
-#include "gfx/texture.h"
-#include "services/services.h"
-#include "shell/frame_draw.h"
+#include "services/picture_size.h"
+#include "view/assets.h"
+#include "view/scene.h"
+
+// What the game draws with, loaded by open_game_window and kept for the test program's run.
+inline assets& game_assets() {
+    static assets loaded;
+    return loaded;
+}
 
 inline bool open_game_window(const std::string& data_dir) {
     static const bool opened = [&data_dir] {
@@ -33,20 +37,21 @@ inline bool open_game_window(const std::string& data_dir) {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        if (!SDL_SetVideoMode(window_width, window_height, 0, SDL_OPENGL)) return false;
+        if (!SDL_SetVideoMode(picture_width, picture_height, 0, SDL_OPENGL)) return false;
         set_fixed_gl_state();
-        for (const auto& [picture, name] : {std::pair{&stone_texture, "stone"},
-                                            {&pull_texture, "pull"},
-                                            {&fabric_texture, "fabric"},
-                                            {&shotgun_texture, "shotgun"},
-                                            {&crosshair_texture, "crosshair"},
-                                            {&blood_texture, "blood"}}) {
+        assets& art = game_assets();
+        for (const auto& [picture, name] : {std::pair{&art.stone, "stone"},
+                                            {&art.pull, "pull"},
+                                            {&art.fabric, "fabric"},
+                                            {&art.shotgun, "shotgun"},
+                                            {&art.crosshair, "crosshair"},
+                                            {&art.blood, "blood"}}) {
             if (!picture->load((data_dir + "/textures/" + name + ".png").c_str())) return false;
         }
-        shotgun_mesh.load((data_dir + "/models/shotgun.bzw").c_str());
+        art.shotgun_mesh.load((data_dir + "/models/shotgun.bzw").c_str());
         const std::string font_path = data_dir + "/fonts/Skir.ttf";
-        if (hud_font.load(font_path.c_str()) != 0) return false;
-        if (popup_font.load(font_path.c_str()) != 0) return false;
+        if (art.hud_font.load(font_path.c_str()) != 0) return false;
+        if (art.popup_font.load(font_path.c_str()) != 0) return false;
         glEnable(GL_BLEND);
         return true;
     }();

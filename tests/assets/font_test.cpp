@@ -1,5 +1,5 @@
 // The shipped font through the game's font code: it has a real outline for every character the
-// game ever draws (the intro, the HUD, the end screen, the popups), every text fits inside the
+// game ever draws (the intro, the HUD, the end screen, the room.popups), every text fits inside the
 // 640-pixel window at the scale it is drawn, the intro's lines, 25 pixels apart, do not
 // overlap, and they stay light enough to draw every frame.
 #include <ft2build.h>
@@ -44,7 +44,7 @@ std::vector<placed_text> game_texts() {
     for (int value : {0, 99999, INT_MAX, INT_MIN}) {
         texts.push_back({formatted("SCORE: %i", value), 20, 0, true});
         texts.push_back({formatted("MAX JUGGLE: %i", value), 20, 0, true});
-        texts.push_back({formatted("%i", value), 20, 0, true});  // the HUD's score
+        texts.push_back({formatted("%i", value), 20, 0, true});  // the HUD's room.score
     }
     for (int seconds : {300, 299, 61, 60, 10, 1}) {
         texts.push_back({formatted("%01i:%02i", seconds / 60, seconds % 60), 20, 20, false});
@@ -52,7 +52,7 @@ std::vector<placed_text> game_texts() {
     return texts;
 }
 
-// The popups are drawn in the room, not fitted to the window; their characters must exist.
+// The room.popups are drawn in the room, not fitted to the window; their characters must exist.
 std::vector<std::string> popup_texts() {
     return {formatted("BLOWN AWAY +%i", 300), formatted("JUGGLE X%i +%i", 12, 2400),
             formatted("FACEPLANT +%i", 100), formatted("IMPALED +%i", 50), "0123456789-"};

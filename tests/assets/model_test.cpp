@@ -17,7 +17,7 @@
 #include "gfx/camera.h"
 #include "gfx/mesh.h"
 #include "gl_window.h"
-#include "shell/frame.h"
+#include "world/frame.h"
 
 namespace {
 

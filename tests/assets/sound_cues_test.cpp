@@ -12,7 +12,7 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "portable.h"
-#include "services/services.h"
+#include "services/generator.h"
 
 namespace {
 

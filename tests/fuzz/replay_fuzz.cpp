@@ -8,7 +8,7 @@
 #include <string>
 
 #include "scratch_file.h"
-#include "shell/replay.h"
+#include "world/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay recorded;

@@ -1,6 +1,6 @@
 // Golden images: fixed, seeded scenes played through the game's own frame drawing on Mesa's
 // software renderer and compared pixel by pixel with reference pictures kept beside this file.
-// The scenes: the room at rest, launches with bodies in flight, blood and popups, the flood half
+// The scenes: the room at rest, launches with bodies in flight, blood and room.popups, the flood half
 // way up, the HUD with the lever pulled and the clock running low, the end screen, and the intro.
 //
 // On a difference the test writes the picture it got and a diff picture (differing pixels in
@@ -31,7 +31,7 @@
 
 #include "game_scenes.h"
 #include "game_window.h"
-#include "shell/frame_draw.h"
+#include "view/frame_picture.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ struct played {
     std::uint64_t bodies_lying = 0;     // ...with flung bodies lying still in it
     std::uint64_t gun_kept = 0;         // ...and the resting gun with it
     std::uint64_t water_kept = 0;       // frames whose standing water came from its picture
-    std::int32_t score = 0;             // at the end
+    std::int32_t room.score = 0;             // at the end
 };
 
 played frames_of(const scene& s, frame_picture::scenery scenery) {
@@ -203,7 +203,7 @@ played frames_of(const scene& s, frame_picture::scenery scenery) {
     seen.bodies_lying = game.picture.frames_with_bodies_lying();
     seen.gun_kept = game.picture.frames_with_gun_kept();
     seen.water_kept = game.picture.frames_with_water_kept();
-    seen.score = score;
+    seen.score = room.score;
     return seen;
 }
 
@@ -252,7 +252,7 @@ TEST(buried_spikes, never_show_a_pixel) {
     for (const double flood : {0.5, 4.0, 8.0, 9.5, 10.5, 20.0, 30.0}) {
         scenes::reset_game_state(3);
         world room;
-        water_level = flood;
+        room.water_level = flood;
         room.update_spike_field();
         std::size_t buried = 0;
         for (const std::uint8_t b : room.spike_field.buried) buried += b;

@@ -11,7 +11,7 @@
 
 #include "gfx/font.h"
 #include "gl_window.h"
-#include "services/services.h"
+#include "services/generator.h"
 #include "text_feedback.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "portable.h"
-#include "shell/frame.h"
+#include "world/frame.h"
 #include "shell/intro.h"
 #include "shell/options.h"
 

@@ -20,9 +20,9 @@
 #include "audio/sound.h"
 #include "gfx/texture.h"
 #include "portable.h"
-#include "services/services.h"
+#include "services/generator.h"
 #include "shell/decoding_ahead.h"
-#include "shell/frame_draw.h"
+#include "view/frame_picture.h"
 #include "shell/window.h"
 
 namespace {

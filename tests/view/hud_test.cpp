@@ -1,7 +1,7 @@
 // The HUD and the end screen on a real GL context, read back through feedback mode: the handle,
 // the track and the crosshair with their depths, the climbing score, the clock and its colours,
 // and the end screen's four centred lines.
-#include "shell/hud.h"
+#include "view/hud.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 
 #include "gfx/font.h"
 #include "gl_window.h"
-#include "services/services.h"
-#include "shell/frame.h"
 #include "text_feedback.h"
-#include "world/popup.h"
+#include "view/assets.h"
+#include "world/frame.h"
+#include "world/world.h"
 
 namespace {
 constexpr double pi = 3.141592653589793;
@@ -27,8 +27,12 @@ constexpr colour white = {1, 1, 1};
 constexpr colour yellow = {1, 1, 0};
 constexpr colour red = {1, 0, 0};
 
-// The game's own font; what is expected is worked out from its glyphs.
+// The game's own font; what is expected is worked out from its glyphs. The pictures stay empty.
 const std::string hud_font_path = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
+assets& hud_assets() {
+    static assets art;
+    return art;
+}
 
 // What the frame loop sets up before the on-screen layer: window pixels with y downward.
 void set_window_projection() {
@@ -47,12 +51,14 @@ void set_window_projection() {
 std::vector<window_segment> centred(const char* text, double x, double y, double scale) {
     double width = 0;
     for (const char* c = text; *c; ++c)
-        width += hud_font.glyph_for(static_cast<unsigned char>(*c))->advance_x / 1100.0;
-    return expected_text_segments(hud_font, text, x - scale * width / 2, 480.0 - y, scale, scale);
+        width +=
+            hud_assets().hud_font.glyph_for(static_cast<unsigned char>(*c))->advance_x / 1100.0;
+    return expected_text_segments(hud_assets().hud_font, text, x - scale * width / 2, 480.0 - y,
+                                  scale, scale);
 }
 
 std::vector<window_segment> clock_segments(const char* text) {
-    return expected_text_segments(hud_font, text, 20.0, 480.0 - 50.0, 20.0, 20.0);
+    return expected_text_segments(hud_assets().hud_font, text, 20.0, 480.0 - 50.0, 20.0, 20.0);
 }
 
 void append(std::vector<window_segment>& to, const std::vector<window_segment>& more) {
@@ -107,13 +113,14 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
-        static const int loaded = hud_font.load(hud_font_path.c_str());
+        static const int loaded = hud_assets().hud_font.load(hud_font_path.c_str());
         ASSERT_EQ(loaded, 0);
         set_window_projection();
-        score = 0;
-        max_juggle = 0;
-        shown_score = 0;
     }
+    world room;
+    hud overlay;
+    // The HUD of one frame of the room's game.
+    void draw_hud(const frame_state& state) { overlay.draw(state, room, hud_assets()); }
 };
 
 TEST_F(Hud, HandleTrackAndCrosshairStandWhereTheyShouldAtTheirDepths) {
@@ -121,7 +128,7 @@ TEST_F(Hud, HandleTrackAndCrosshairStandWhereTheyShouldAtTheirDepths) {
     state.lever_offset = 100;
     state.mouse_x = 200;
     state.mouse_y = 150;
-    state.crosshair_angle = 90;
+    overlay.crosshair_angle = 90;
     const auto drawn = record_feedback([&] { draw_hud(state); });
 
     // The handle at depth 0.5 from (120, 380) to (184, 444), texture upright on the y-down window.
@@ -129,7 +136,7 @@ TEST_F(Hud, HandleTrackAndCrosshairStandWhereTheyShouldAtTheirDepths) {
                 {{120, 100, 0, 0}, {184, 100, 1, 0}, {184, 36, 1, 1}, {120, 36, 0, 1}}, "handle");
 
     // The crosshair turned on by 3.6 degrees, 32 pixels across, centred on the pointer, at 0.65.
-    EXPECT_DOUBLE_EQ(state.crosshair_angle, 93.6);
+    EXPECT_DOUBLE_EQ(overlay.crosshair_angle, 93.6);
     const double a = 93.6 / 180.0 * pi;
     std::vector<corner> cross;
     const double square[4][4] = {
@@ -159,7 +166,7 @@ TEST_F(Hud, HandleTrackAndCrosshairStandWhereTheyShouldAtTheirDepths) {
 TEST_F(Hud, TheCrosshairTurnsAFullCircleEveryHundredFrames) {
     frame_state state;
     for (int frame = 0; frame < 100; ++frame) record_feedback([&] { draw_hud(state); });
-    EXPECT_NEAR(state.crosshair_angle, 360.0, 1e-9);
+    EXPECT_NEAR(overlay.crosshair_angle, 360.0, 1e-9);
 }
 
 TEST_F(Hud, AHandlePulledTo600RunsOffTheWindowAt684) {
@@ -192,20 +199,20 @@ TEST_F(Hud, TheShownScoreClimbs25AFrameAndNeverPassesTheScore) {
         {2147483600, 2147483647, {2147483625, 2147483647, 2147483647}},
     };
     for (const auto& c : cases) {
-        shown_score = c.from;
-        score = c.to;
+        overlay.shown_score = c.from;
+        room.score = c.to;
         frame_state state;
         for (size_t i = 0; i < c.frames.size(); ++i) {
             record_feedback([&] { draw_hud(state); });
-            EXPECT_EQ(shown_score, c.frames[i])
+            EXPECT_EQ(overlay.shown_score, c.frames[i])
                 << "from " << c.from << " to " << c.to << ", frame " << i + 1;
         }
     }
 }
 
 TEST_F(Hud, TheScoreIsDrawnAsItIsShownCentredAtTheTop) {
-    score = 1300;
-    shown_score = 1000;
+    room.score = 1300;
+    overlay.shown_score = 1000;
     frame_state state;
     const auto lines = lines_of(record_feedback([&] { draw_hud(state); }));
     std::vector<window_segment> expected = {{{25, 80}, {615, 80}}};
@@ -238,10 +245,10 @@ TEST_F(Hud, TheClockReadsMinutesAndSecondsWhiteThenYellowThenRed) {
 }
 
 TEST_F(Hud, TheEndScreenShowsTheFathersWordTheScoreAndTheLongestJuggle) {
-    score = 4850;
-    shown_score = 1200;  // the end screen shows the score itself
-    max_juggle = 7;
-    const auto drawn = record_feedback([] { draw_end_screen(); });
+    room.score = 4850;
+    overlay.shown_score = 1200;  // the end screen shows the score itself
+    room.max_juggle = 7;
+    const auto drawn = record_feedback([&] { overlay.draw_end_screen(room, hud_assets()); });
 
     std::vector<window_segment> expected;
     append(expected, centred("Great work, son!", 320, 50, 20));
@@ -256,11 +263,12 @@ TEST_F(Hud, TheEndScreenShowsTheFathersWordTheScoreAndTheLongestJuggle) {
 TEST_F(Hud, CentredTextStartsHalfItsWidthLeftOfTheCentre) {
     // At scale 20 a text w units wide starts at 320 - 10 w.
     const char* text = "Great work, son!";
-    const double w = hud_font.measure(text);
+    font& lettering = hud_assets().hud_font;
+    const double w = lettering.measure(text);
     ASSERT_GT(w, 0);
-    const auto drawn = record_feedback([&] { draw_centred_text(text, 320, 200, 20); });
+    const auto drawn = record_feedback([&] { draw_centred_text(lettering, text, 320, 200, 20); });
     EXPECT_EQ(compare_segments(
-                  drawn, expected_text_segments(hud_font, text, 320 - 10 * w, 480 - 200, 20, 20)),
+                  drawn, expected_text_segments(lettering, text, 320 - 10 * w, 480 - 200, 20, 20)),
               "");
 }
 }  // namespace

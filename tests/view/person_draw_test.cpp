@@ -9,9 +9,10 @@
 
 #include "gfx/texture.h"
 #include "gl_feedback.h"
-#include "scenes.h"
-#include "services/services.h"
+#include "view/assets.h"
+#include "view/person_draw.h"
 #include "world/person.h"
+#include "world/scenes.h"
 
 namespace {
 
@@ -87,13 +88,15 @@ class person_drawing : public gl_feedback::gl_test {
 protected:
     void SetUp() override {
         gl_test::SetUp();
-        scenes::reset_game_state();
+        scenes::reset_game_state(room);
     }
+    world room;
+    assets art;  // the fabric is loaded where a test needs it
 };
 
 TEST_F(person_drawing, BodyAsBuiltHasItsHeadAndTorsoUprightAndEveryLimbOnItsStick) {
-    const auto body = scenes::person_at(10, 20, 63, false);
-    const auto drawn = gl_feedback::capture([&] { body->draw(); });
+    const auto body = scenes::person_at(room, 10, 20, 63, false);
+    const auto drawn = gl_feedback::capture([&] { draw_person(*body, art); });
     ASSERT_EQ(drawn.size(), 10u * 12u);
 
     // Head: 3 by 3, from the top of the head (z 63) down to the neck (59); torso down to 53.
@@ -135,13 +138,13 @@ TEST_F(person_drawing, ForearmRunsFromElbowToHandWhicheverWayItPoints) {
         {"of no length", {0, 0, 0}, {0, 0, 0.0001}},
     };
     for (const auto& c : cases) {
-        const auto body = scenes::person_at(-20, 30, 50, false);
+        const auto body = scenes::person_at(room, -20, 30, 50, false);
         point& elbow = *body->points[7];
         point& hand = *body->points[8];
         hand.x = elbow.x + c.offset.x;
         hand.y = elbow.y + c.offset.y;
         hand.z = elbow.z + c.offset.z;
-        const auto drawn = gl_feedback::capture([&] { body->draw(); });
+        const auto drawn = gl_feedback::capture([&] { draw_person(*body, art); });
         ASSERT_EQ(drawn.size(), 10u * 12u) << c.name;
         const vec a = at(elbow);
         expect_limb_between(limb_box(drawn, 3), a,
@@ -151,10 +154,10 @@ TEST_F(person_drawing, ForearmRunsFromElbowToHandWhicheverWayItPoints) {
 }
 
 TEST_F(person_drawing, LimbsTakeSkinShirtAndTrousersColoursAndLeaveTheFabricBound) {
-    ASSERT_TRUE(fabric_texture.load(PITFLING_DATA_DIR "/textures/fabric.png"));
+    ASSERT_TRUE(art.fabric.load(PITFLING_DATA_DIR "/textures/fabric.png"));
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-    const auto body = scenes::person_at(0, 0, 40, false);
+    const auto body = scenes::person_at(room, 0, 0, 40, false);
     body->shirt_color = {10, 20, 30};
     body->trousers_color = {200, 100, 0};
 
@@ -162,7 +165,7 @@ TEST_F(person_drawing, LimbsTakeSkinShirtAndTrousersColoursAndLeaveTheFabricBoun
     const auto drawn = gl_feedback::capture([&] {
         glTranslated(1, 2, 3);
         glGetDoublev(GL_MODELVIEW_MATRIX, before);
-        body->draw();
+        draw_person(*body, art);
         glGetDoublev(GL_MODELVIEW_MATRIX, after);
     });
     ASSERT_EQ(drawn.size(), 10u * 12u);
@@ -182,7 +185,7 @@ TEST_F(person_drawing, LimbsTakeSkinShirtAndTrousersColoursAndLeaveTheFabricBoun
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<std::uint32_t>(bound), fabric_texture.gl_name);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), art.fabric.gl_name);
     GLdouble current[4];
     glGetDoublev(GL_CURRENT_COLOR, current);
     EXPECT_NEAR(current[0], 200 / 255.0, 1e-6);
@@ -191,13 +194,13 @@ TEST_F(person_drawing, LimbsTakeSkinShirtAndTrousersColoursAndLeaveTheFabricBoun
 }
 
 TEST_F(person_drawing, TornJointShowsBothLimbsWhereTheirOwnEndsAre) {
-    const auto body = scenes::person_at(0, 0, 40, false);
+    const auto body = scenes::person_at(room, 0, 0, 40, false);
     body->split_joint(*body->points[7]);  // the -x elbow: the upper arm gets its own copy
     point& copy = *body->sticks[6]->b;
     ASSERT_NE(&copy, body->points[7].get());
     copy.x += 5;  // the upper arm's end flies off, the forearm stays
     copy.z += 2;
-    const auto drawn = gl_feedback::capture([&] { body->draw(); });
+    const auto drawn = gl_feedback::capture([&] { draw_person(*body, art); });
     ASSERT_EQ(drawn.size(), 10u * 12u);
     expect_limb_between(limb_box(drawn, 2), at(*body->points[1]), at(copy), 2, 2, "upper arm");
     expect_limb_between(limb_box(drawn, 3), at(*body->points[7]), at(*body->points[8]), 2, 1,

@@ -9,9 +9,9 @@
 
 #include "gfx/font.h"
 #include "gl_feedback.h"
-#include "scenes.h"
-#include "services/services.h"
+#include "view/popup_draw.h"
 #include "world/popup.h"
+#include "world/scenes.h"
 
 namespace {
 
@@ -19,13 +19,18 @@ namespace {
 const char* const lettering_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double tolerance = 1e-3;
 
+// The game's font, loaded once for the test program.
+font& popup_font() {
+    static font lettering;
+    return lettering;
+}
+
 class popup_drawing : public gl_feedback::gl_test {
 protected:
     void SetUp() override {
         gl_test::SetUp();
-        scenes::reset_game_state();
-        if (!popup_font.face) {
-            ASSERT_EQ(popup_font.load(lettering_font), 0);
+        if (!popup_font().face) {
+            ASSERT_EQ(popup_font().load(lettering_font), 0);
         }
         shown.text = "IMPALED +50";
         shown.x = -20;
@@ -41,11 +46,11 @@ protected:
 };
 
 TEST_F(popup_drawing, TextStandsFacingTheCameraBelowItsPointByFiveTimesItsWidth) {
-    const double width = popup_font.measure(shown.text.c_str());
+    const double width = popup_font().measure(shown.text.c_str());
     ASSERT_GT(width, 1.0);
     // The same text in its own space: x along the line, y up, one unit per text unit.
     const auto flat = gl_feedback::vertices_of(
-        gl_feedback::capture([&] { popup_font.draw(shown.text.c_str()); }));
+        gl_feedback::capture([&] { popup_font().draw(shown.text.c_str()); }));
     ASSERT_FALSE(flat.empty());
 
     // Lit, the colour would not come through as given: the popup must switch lighting off.
@@ -55,7 +60,7 @@ TEST_F(popup_drawing, TextStandsFacingTheCameraBelowItsPointByFiveTimesItsWidth)
     GLdouble before[16], after[16];
     const auto drawn = gl_feedback::capture([&] {
         glGetDoublev(GL_MODELVIEW_MATRIX, before);
-        draw_popup(shown);
+        draw_popup(shown, popup_font());
         glGetDoublev(GL_MODELVIEW_MATRIX, after);
     });
     const auto placed = gl_feedback::vertices_of(drawn);
@@ -113,11 +118,13 @@ TEST_F(popup_drawing, ShowsOverEverythingDrawnBeforeIt) {
         glScaled(5, 5, 5);
         glRotated(90, 0, 1, 0);
         glRotated(90, 0, 0, 1);
-        popup_font.draw(p.text.c_str());
+        popup_font().draw(p.text.c_str());
         glPopMatrix();
     };
     EXPECT_EQ(red_pixels_over_a_full_depth_buffer(depth_tested, shown), 0);
-    EXPECT_GT(red_pixels_over_a_full_depth_buffer(draw_popup, shown), 100);
+    EXPECT_GT(red_pixels_over_a_full_depth_buffer(
+                  [](const popup& p) { draw_popup(p, popup_font()); }, shown),
+              100);
 }
 
 }  // namespace

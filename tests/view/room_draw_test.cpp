@@ -14,8 +14,12 @@
 #include "gfx/box.h"
 #include "gfx/texture.h"
 #include "gl_feedback.h"
-#include "scenes.h"
-#include "services/services.h"
+#include "world/scenes.h"
+#include "services/generator.h"
+#include "view/assets.h"
+#include "view/blood_draw.h"
+#include "view/room_draw.h"
+#include "view/spike_draw.h"
 #include "world/blooddrop.h"
 #include "world/spike_field.h"
 #include "world/world.h"
@@ -68,18 +72,17 @@ std::vector<spike> spikes_of(const std::vector<gl_feedback::primitive>& drawn) {
 // The field drawn spike by spike, as the game first drew it: GL's own matrix stack turns and moves
 // each spike and draw_pyramid sends it, with the same numbers from the generator under the
 // field's seed of 10. The field's arrays must send GL the same triangles.
-void draw_field_spike_by_spike(std::vector<double>& blood_map) {
-    const int resume_seed = random_next();
-    random_seed(10);
+void draw_field_spike_by_spike(std::vector<double>& blood_map, double water_level) {
+    generator random(10);
     glDisable(GL_TEXTURE_2D);
-    const auto part = [](double scale) { return scale * random_next() / random_max; };
+    const auto part = [&random](double scale) { return scale * random.next() / random_max; };
     const auto shade = [](double amount) {
         return rgb{static_cast<long>(150 + 105 * amount), static_cast<long>(152 - 152 * amount),
                    static_cast<long>(150 - 150 * amount)};
     };
-    int cx = random_next() % 5 - 100;
+    int cx = random.next() % 5 - 100;
     while (cx <= 99) {
-        int cy = random_next() % 5 - 100;
+        int cy = random.next() % 5 - 100;
         while (cy <= 99) {
             glPushMatrix();
             const double jitter_z = part(4), jitter_y = part(4), jitter_x = part(4);
@@ -101,11 +104,10 @@ void draw_field_spike_by_spike(std::vector<double>& blood_map) {
                          static_cast<std::int32_t>(foot.b));
             if (water_level > 10 && blood > 0) blood_map[cell] -= 0.01;
             glPopMatrix();
-            cy += random_next() % 6 + 2;
+            cy += random.next() % 6 + 2;
         }
-        cx += random_next() % 7 + 2;
+        cx += random.next() % 7 + 2;
     }
-    random_seed(static_cast<unsigned>(resume_seed));
 }
 
 // What a drawing leaves behind in GL for whoever draws next.
@@ -130,38 +132,37 @@ class room_drawing : public gl_feedback::gl_test {
 protected:
     void SetUp() override {
         gl_test::SetUp();
-        scenes::reset_game_state();
+        scenes::reset_game_state(room);
     }
-    // The flood and the generator go back as they were for the tests that follow.
-    void TearDown() override { scenes::reset_game_state(); }
 
     std::vector<spike> draw_field() {
         return spikes_of(gl_feedback::capture([&] {
             room.update_spike_field();
-            room.draw_spike_field();
+            draw_spike_field(room.spike_field);
         }));
     }
 
     world room;
+    assets art;  // the blood and the stone are loaded where a test needs them
 };
 
 TEST_F(room_drawing, SpikeFieldIsTheSameOnEveryFrameAndHandsTheRandomSequenceBack) {
-    random_seed(77);
-    const int drawn_first = random_next();
-    random_seed(static_cast<unsigned>(drawn_first));
-    const int game_goes_on_with = random_next();
+    room.random.seed(77);
+    const int drawn_first = room.random.next();
+    room.random.seed(static_cast<unsigned>(drawn_first));
+    const int game_goes_on_with = room.random.next();
 
-    random_seed(77);
+    room.random.seed(77);
     const auto first = gl_feedback::capture([&] {
         room.update_spike_field();
-        room.draw_spike_field();
+        draw_spike_field(room.spike_field);
     });
-    EXPECT_EQ(random_next(), game_goes_on_with);
+    EXPECT_EQ(room.random.next(), game_goes_on_with);
 
-    random_seed(4242);
+    room.random.seed(4242);
     const auto again = gl_feedback::capture([&] {
         room.update_spike_field();
-        room.draw_spike_field();
+        draw_spike_field(room.spike_field);
     });
     const auto a = gl_feedback::vertices_of(first), b = gl_feedback::vertices_of(again);
     ASSERT_EQ(a.size(), b.size());
@@ -240,13 +241,13 @@ TEST_F(room_drawing, EachSpikeReadsTheCellOfItsOwnGridPoint) {
 }
 
 TEST_F(room_drawing, SpikesSinkAlongTheirOwnAxisAsTheWaterRises) {
-    water_level = -100;
+    room.water_level = -100;
     const auto dry = draw_field();
-    water_level = 0;
+    room.water_level = 0;
     const auto at_floor = draw_field();
-    water_level = 5;
+    room.water_level = 5;
     const auto half = draw_field();
-    water_level = 10;
+    room.water_level = 10;
     const auto sunk = draw_field();
     ASSERT_EQ(dry.size(), at_floor.size());
     ASSERT_EQ(dry.size(), half.size());
@@ -271,11 +272,11 @@ TEST_F(room_drawing, FloodAboveTenWashesEveryBloodiedCellUnderASpike) {
         return std::count(room.blood_map.begin(), room.blood_map.end(), value);
     };
     std::fill(room.blood_map.begin(), room.blood_map.end(), 0.5);
-    water_level = 10;
+    room.water_level = 10;
     const size_t spikes = draw_field().size();
     EXPECT_EQ(cells_at(0.5), blood_map_cells);
 
-    water_level = 10.5;
+    room.water_level = 10.5;
     draw_field();
     EXPECT_EQ(static_cast<size_t>(cells_at(0.5 - 0.01)), spikes);
     EXPECT_EQ(static_cast<size_t>(cells_at(0.5)), blood_map_cells - spikes);
@@ -296,23 +297,26 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
         blood[i] = static_cast<double>(i * 7919 % 311) / 100 - 0.05;
 
     for (const double flood : {-100.0, 0.0, 5.0, 10.5, 30.0}) {
-        water_level = flood;
+        room.water_level = flood;
         room.blood_map = blood;
         std::vector<double> reference_map = blood;
-        random_seed(5);
+        room.random.seed(5);
         gl_leftovers field_left{}, reference_left{};
         const auto field = gl_feedback::capture([&] {
             room.update_spike_field();
-            room.draw_spike_field();
+            draw_spike_field(room.spike_field);
             field_left = leftovers();
         });
-        const int field_next = random_next();
-        random_seed(5);
+        const int field_next = room.random.next();
+        room.random.seed(5);
         const auto reference = gl_feedback::capture([&] {
-            draw_field_spike_by_spike(reference_map);
+            // The game's sequence goes on from a number drawn before the field's own.
+            const int resume_seed = room.random.next();
+            draw_field_spike_by_spike(reference_map, room.water_level);
+            room.random.seed(static_cast<unsigned>(resume_seed));
             reference_left = leftovers();
         });
-        EXPECT_EQ(field_next, random_next()) << "water " << flood;
+        EXPECT_EQ(field_next, room.random.next()) << "water " << flood;
         EXPECT_EQ(room.blood_map, reference_map) << "water " << flood;
 
         ASSERT_EQ(field.size(), reference.size()) << "water " << flood;
@@ -335,15 +339,15 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
     }
 
     // Lit along each axis, the same colour comes back at every vertex: the same normals.
-    water_level = 5;
+    room.water_level = 5;
     room.blood_map = blood;
     std::vector<double> reference_map = blood;
     const auto field_lit = gl_feedback::normals_of([&] {
         room.update_spike_field();
-        room.draw_spike_field();
+        draw_spike_field(room.spike_field);
     });
     const auto reference_lit =
-        gl_feedback::normals_of([&] { draw_field_spike_by_spike(reference_map); });
+        gl_feedback::normals_of([&] { draw_field_spike_by_spike(reference_map, room.water_level); });
     ASSERT_EQ(field_lit.size(), reference_lit.size());
     ASSERT_GT(field_lit.size(), 1500u * 18u);
     for (size_t i = 0; i < field_lit.size(); ++i) {
@@ -423,9 +427,9 @@ TEST(spike_field_frame, CountsARevisionOnlyWhenAColourOrAPlaceChanges) {
 }
 
 TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
-    const auto drawn = gl_feedback::capture([&] { room.draw_room(); });
+    const auto drawn = gl_feedback::capture([&] { draw_room(art); });
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    const auto lit = gl_feedback::normals_of([&] { room.draw_room(); });
+    const auto lit = gl_feedback::normals_of([&] { draw_room(art); });
     const auto plain = gl_feedback::vertices_of(drawn);
     ASSERT_EQ(drawn.size(), 20u * 2u);  // ten surfaces and ten window bars, each as two triangles
     ASSERT_EQ(lit.size(), plain.size());
@@ -465,7 +469,7 @@ TEST_F(room_drawing, RoomSurfacesFaceTheCameraInTwoShadesOfStone) {
 }
 
 TEST_F(room_drawing, BloodSpriteStandsUprightFacingTheCamera) {
-    ASSERT_TRUE(blood_texture.load(PITFLING_DATA_DIR "/textures/blood.png"));
+    ASSERT_TRUE(art.blood.load(PITFLING_DATA_DIR "/textures/blood.png"));
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor3d(0.1, 0.2, 0.3);
@@ -479,7 +483,7 @@ TEST_F(room_drawing, BloodSpriteStandsUprightFacingTheCamera) {
     GLdouble before[16], after[16];
     const auto drawn = gl_feedback::capture([&] {
         glGetDoublev(GL_MODELVIEW_MATRIX, before);
-        draw_blood_sprite(drop);
+        draw_blood_sprite(drop, art);
         glGetDoublev(GL_MODELVIEW_MATRIX, after);
     });
     // 16 units wide in the plane x = 10; the texture's u runs down and its v along +y.
@@ -504,7 +508,7 @@ TEST_F(room_drawing, BloodSpriteStandsUprightFacingTheCamera) {
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<std::uint32_t>(bound), blood_texture.gl_name);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), art.blood.gl_name);
     // Lit with the normal a person's last box face leaves, whatever was current before.
     GLdouble normal[3];
     glGetDoublev(GL_CURRENT_NORMAL, normal);

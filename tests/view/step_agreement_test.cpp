@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "view/assets.h"
+#include "view/room_draw.h"
 #include "world/scenes.h"
 
 namespace {
@@ -43,32 +45,32 @@ constexpr int frames = 900;
 // at the newest flung body's hips every twelve frames while it flies, and the water raised from
 // frame 500 to past 10 (the spikes sink and wash) and let down again from frame 700.
 std::vector<frame_snapshot> play(bool drawing) {
-    scenes::reset_game_state(2024);
-    world room;
+    world room(2024);
+    assets art;  // nothing loaded: the numbers do not depend on the pictures
     person* flung = nullptr;
     std::vector<frame_snapshot> snapshots;
     for (int frame = 0; frame < frames; ++frame) {
-        scenes::clear_shot();
+        scenes::clear_shot(room);
         if (!room.queue.front()->walking && frame % 90 == 30) {
             flung = room.queue.front();
             room.launch(10.0 + 10.0 * room.people_launched);
         }
         if (flung && frame % 12 < 6 && !flung->removed) {
             const point& hips = *flung->points[2];
-            if (hips.z > 15) shot_ray = scenes::pellet_through({hips.x, hips.y, hips.z});
+            if (hips.z > 15) room.shot = scenes::pellet_through({hips.x, hips.y, hips.z});
         }
-        if (frame >= 500 && frame < 700) water_level = 0.08 * (frame - 500);
-        if (frame >= 700) water_level -= 0.1;
+        if (frame >= 500 && frame < 700) room.water_level = 0.08 * (frame - 500);
+        if (frame >= 700) room.water_level -= 0.1;
         if (drawing) {
-            room.update_and_draw();
+            update_and_draw(room, art);
         } else {
             room.step();
         }
-        snapshots.push_back({random_state(), score, max_juggle, scenes::position_hash(room),
-                             blood_hash(room.blood_map), room.bodies.size(), blood_drops.size(),
-                             popups.size(), room.people_launched});
+        snapshots.push_back({room.random.state(), room.score, room.max_juggle,
+                             scenes::position_hash(room), blood_hash(room.blood_map),
+                             room.bodies.size(), room.blood_drops.size(), room.popups.size(),
+                             room.people_launched});
     }
-    scenes::reset_game_state();
     return snapshots;
 }
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game_window.h"
-#include "services/services.h"
-#include "shell/frame.h"
-#include "shell/frame_draw.h"
-#include "shell/frame_order.h"
+#include "services/generator.h"
+#include "world/frame.h"
+#include "view/frame_picture.h"
+#include "world/frame_order.h"
 #include "shell/intro.h"
-#include "shell/replay.h"
+#include "world/replay.h"
 #include "world/world.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool draw_replay(const std::string& path) {
         std::fprintf(stderr, "desktop_picture: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    random_seed(recorded.seed);
+    room.random.seed(recorded.seed);
     world game_world;
     frame_state state;
     frame_picture picture;
