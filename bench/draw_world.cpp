@@ -10,7 +10,10 @@
 
 #include "gfx/camera.h"
 #include "gl_window.h"
-#include "services/services.h"
+#include "view/assets.h"
+#include "view/person_draw.h"
+#include "view/room_draw.h"
+#include "view/spike_draw.h"
 #include "world/person.h"
 #include "world/scenes.h"
 #include "world/spike_field.h"
@@ -32,9 +35,14 @@ bool game_view() {
     return true;
 }
 
-// Every drawing benchmark starts from a clean game and the game's view, or is skipped.
+// Nothing loaded: the pictures' contents do not change the work.
+assets& bench_assets() {
+    static assets art;
+    return art;
+}
+
+// Every drawing benchmark starts from the game's view, or is skipped.
 bool start_drawing(benchmark::State& state) {
-    scenes::reset_game_state();
     if (game_view()) return true;
     state.SkipWithError("no GL context");
     return false;
@@ -45,19 +53,17 @@ bool start_drawing(benchmark::State& state) {
 void spike_field(benchmark::State& state) {
     if (!start_drawing(state)) return;
     world room;
-    water_level = static_cast<double>(state.range(0));
+    room.water_level = static_cast<double>(state.range(0));
     for (auto _ : state) {
         room.update_spike_field();
-        room.draw_spike_field();
+        draw_spike_field(room.spike_field);
         glFinish();
     }
-    scenes::reset_game_state();
 }
 BENCHMARK(spike_field)->Arg(-100)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The field's own share of a frame, without GL: colouring, sinking and washing every spike.
 void spike_field_update(benchmark::State& state) {
-    scenes::reset_game_state();
     spikefield field;
     field.lay_out();
     std::vector<double> blood_map(blood_map_cells, 1.5);
@@ -65,15 +71,13 @@ void spike_field_update(benchmark::State& state) {
         field.update(blood_map, 5);
         benchmark::DoNotOptimize(field.colours.data());
     }
-    scenes::reset_game_state();
 }
 BENCHMARK(spike_field_update)->Unit(benchmark::kMicrosecond);
 
 void room_walls(benchmark::State& state) {
     if (!start_drawing(state)) return;
-    world room;
     for (auto _ : state) {
-        room.draw_room();
+        draw_room(bench_assets());
         glFinish();
     }
 }
@@ -81,9 +85,10 @@ BENCHMARK(room_walls)->Unit(benchmark::kMicrosecond);
 
 void one_person(benchmark::State& state) {
     if (!start_drawing(state)) return;
-    const auto body = scenes::person_at(-40, 0, 40);
+    world room;
+    const auto body = scenes::person_at(room, -40, 0, 40);
     for (auto _ : state) {
-        body->draw();
+        draw_person(*body, bench_assets());
         glFinish();
     }
 }
@@ -97,7 +102,7 @@ void world_frame_drawn(benchmark::State& state) {
     scenes::crowd_in_flight(room, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        room.update_and_draw();
+        update_and_draw(room, bench_assets());
         glFinish();
     }
     state.SetComplexityN(state.range(0));

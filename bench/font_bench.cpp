@@ -15,7 +15,6 @@ namespace {
 const std::string game_font = std::string(PITFLING_DATA_DIR) + "/fonts/Skir.ttf";
 
 void build_printable_glyphs(benchmark::State& state) {
-    init_font_library();
     for (auto _ : state) {
         font f;
         if (f.load(game_font.c_str()) != 0) {
@@ -29,7 +28,6 @@ void build_printable_glyphs(benchmark::State& state) {
 BENCHMARK(build_printable_glyphs);
 
 void measure_cached_line(benchmark::State& state) {
-    init_font_library();
     font f;
     f.load(game_font.c_str());
     const char* line = "How many can you bring to justice in that time?";
@@ -42,7 +40,6 @@ void draw_intro_lines(benchmark::State& state) {
         state.SkipWithError("no GL window");
         return;
     }
-    init_font_library();
     font f;
     f.load(game_font.c_str());
     glMatrixMode(GL_PROJECTION);

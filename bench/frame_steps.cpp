@@ -4,9 +4,10 @@
 // frame/<scene>: the scene of the golden-image test played to its picture, then whole frames of
 // the game (rules and drawing) with glFinish after each, so the rasterising is counted.
 //
-// frame_step/<step>: one step of the picture of the launches scene (bodies flying, blood, popups)
-// timed alone, in its place in the frame: the steps before it are drawn and finished untimed, so
-// the depth buffer holds what it holds in the game when the step starts. Nothing is stepped.
+// frame_step/<step>: one step of the picture of the launches scene (bodies flying, blood,
+// room.popups) timed alone, in its place in the frame: the steps before it are drawn and finished
+// untimed, so the depth buffer holds what it holds in the game when the step starts. Nothing is
+// stepped.
 //
 // flood_frames/<stage>: whole frames of the flood scene played on, the water rising through the
 // spikes or standing at the top.
@@ -18,9 +19,14 @@
 
 #include "game_scenes.h"
 #include "game_window.h"
-#include "services/services.h"
-#include "shell/frame_draw.h"
-#include "shell/hud.h"
+#include "view/blood_draw.h"
+#include "view/frame_picture.h"
+#include "view/hud.h"
+#include "view/person_draw.h"
+#include "view/popup_draw.h"
+#include "view/room_draw.h"
+#include "view/scene.h"
+#include "view/spike_draw.h"
 #include "world/blooddrop.h"
 #include "world/popup.h"
 #include "world/world.h"
@@ -65,8 +71,8 @@ BENCHMARK(frame_drawn_whole)
 // The picture's steps in the frame's order when it is drawn whole, from the clear to the HUD.
 enum step {
     clear_step,
-    spikes_step,
     room_step,
+    spikes_step,
     shotgun_step,
     people_step,
     blood_step,
@@ -75,11 +81,12 @@ enum step {
     hud_step,
     step_count
 };
-const char* const step_names[] = {"clear", "spikes", "room",  "shotgun", "people",
-                                  "blood", "popups", "water", "hud"};
+const char* const step_names[] = {"clear", "room",   "spikes", "shotgun", "people",
+                                  "blood", "popups", "water",  "hud"};
 
 void draw_step(int which, game_scenes::scripted_game& game) {
     world& room = *game.room;
+    assets& art = game_assets();
     switch (which) {
         case clear_step:
             glEnable(GL_LIGHTING);
@@ -87,30 +94,30 @@ void draw_step(int which, game_scenes::scripted_game& game) {
             set_game_camera();
             break;
         case shotgun_step:
-            draw_shotgun(game.state);
+            draw_shotgun(game.state.gun_yaw, game.state.gun_pitch, art);
             break;
         case room_step:
-            room.draw_room();
+            draw_room(art);
             break;
         case spikes_step:
-            room.draw_spike_field_facing();
+            draw_spike_field_facing(room.spike_field);
             break;
         case people_step:
-            for (const auto& body : room.bodies) body->draw();
+            for (const auto& body : room.bodies) draw_person(*body, art);
             break;
         case blood_step:
-            for (const auto& drop : blood_drops) draw_blood_sprite(*drop);
+            for (const auto& drop : room.blood_drops) draw_blood_sprite(*drop, art);
             break;
         case popups_step:
-            for (const auto& shown : popups) draw_popup(*shown);
+            for (const auto& shown : room.popups) draw_popup(*shown, art.popup_font);
             break;
         case water_step:
-            draw_water_plane(water_level);
+            draw_water_plane(room.water_level);
             break;
         case hud_step:
             glDisable(GL_LIGHTING);
             set_screen_projection();
-            draw_hud(game.state);
+            game.overlay.draw(game.state, room, art);
             break;
         default:
             break;
@@ -151,7 +158,7 @@ void flood_frames(benchmark::State& state) {
     const int stage = static_cast<int>(state.range(0));
     state.SetLabel(stage == 0 ? "rising" : "at the top");
     if (stage == 1) {
-        for (int guard = 0; guard < 2000 && water_level < 30.0; ++guard) game.frame();
+        for (int guard = 0; guard < 2000 && game.room->water_level < 30.0; ++guard) game.frame();
         game.frames(20);
     }
     for (auto _ : state) {

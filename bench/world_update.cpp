@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-#include "services/services.h"
 #include "services/trig.h"
 #include "world/blooddrop.h"
 #include "world/scenes.h"
@@ -22,8 +21,7 @@ constexpr int frames_per_throw = 100;
 
 // A fresh world: 21 waiting, count bodies thrown over the floor.
 std::unique_ptr<world> thrown_crowd(int count) {
-    scenes::reset_game_state(7);
-    auto room = std::make_unique<world>();
+    auto room = std::make_unique<world>(7);
     scenes::crowd_in_flight(*room, count);
     return room;
 }
@@ -41,14 +39,13 @@ void run_frames(benchmark::State& state, bool volleys) {
         }
         if (volleys) {
             // A pellet from the gun across the middle of the room, swept a little every frame.
-            shot_ray = scenes::pellet_through({-60.0, -40.0 + 0.8 * frame, 30.0});
+            room->shot = scenes::pellet_through({-60.0, -40.0 + 0.8 * frame, 30.0});
         }
         room->step();
         ++frame;
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(state.range(0));
-    scenes::reset_game_state();
 }
 
 void world_step(benchmark::State& state) {
@@ -77,8 +74,7 @@ BENCHMARK(world_step_with_pellets)
 // refilled before they expire.
 void blood_drop_pass(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    scenes::reset_game_state(7);
-    world room;
+    world room(7);
     room.bodies.clear();
     room.queue.clear();
     point source;
@@ -87,10 +83,10 @@ void blood_drop_pass(benchmark::State& state) {
     for (auto _ : state) {
         if (frame % 100 == 0) {
             state.PauseTiming();
-            blood_drops.clear();
+            room.blood_drops.clear();
             for (int i = 0; i < count; ++i) {
                 source.x = source.prev_x = -90.0 + (i * 7) % 180;
-                spawn_blood_drop(source);
+                room.spawn_blood_drop(source);
             }
             state.ResumeTiming();
         }
@@ -99,7 +95,6 @@ void blood_drop_pass(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(state.range(0));
-    scenes::reset_game_state();
 }
 BENCHMARK(blood_drop_pass)
     ->Arg(100)
@@ -134,7 +129,6 @@ void spike_field_lay_out(benchmark::State& state) {
         field.lay_out();
         benchmark::DoNotOptimize(field.spikes.data());
     }
-    random_seed(1);
 }
 BENCHMARK(spike_field_lay_out)->Unit(benchmark::kMillisecond);
 

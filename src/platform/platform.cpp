@@ -148,7 +148,11 @@ bool music_after_first_frame() {
 
 void end_process(int status) {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, status);
+    EM_ASM(
+        {
+            if (Module.onGameOver) Module.onGameOver($0);
+        },
+        status);
     emscripten_force_exit(status);
 #endif
     std::_Exit(status);

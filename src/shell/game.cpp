@@ -240,7 +240,8 @@ std::uint32_t choose_source(const options& chosen, const replay& recorded, repla
 
 int run_game(const options& chosen) {
     replay recorded;
-    if (!chosen.replay_path.empty() && !read_recording(program_name, chosen.replay_path, recorded)) {
+    if (!chosen.replay_path.empty() &&
+        !read_recording(program_name, chosen.replay_path, recorded)) {
         return unusable_file_status;
     }
     replay_writer recorder;

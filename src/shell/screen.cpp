@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/options.h"
 #include "platform/platform.h"
+#include "shell/options.h"
 
 void ask_for_scaled_window(const options& chosen) {
     if (chosen.scale <= 1) return;

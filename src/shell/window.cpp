@@ -57,7 +57,8 @@ bool open_window(int bits_per_pixel) {
         // then resolves them, and the game runs one step a frame (bench/README.md has the cost):
         // open the window again without.
         drop_multisampling();
-        return SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL) != nullptr;
+        return SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL) !=
+               nullptr;
     }
     drop_multisampling();
     return SDL_SetVideoMode(picture_width, picture_height, bits_per_pixel, SDL_OPENGL) != nullptr;

@@ -132,8 +132,8 @@ void hud::draw_end_screen(const world& scene, assets& art) {
     draw_centred_text(lettering, "Great work, son!", centre_x, 50.0, hud_text_scale);
     draw_centred_text(lettering, format_text("SCORE: %i", scene.score).c_str(), centre_x, 200.0,
                       hud_text_scale);
-    draw_centred_text(lettering, format_text("MAX JUGGLE: %i", scene.max_juggle).c_str(),
-                      centre_x, 280.0, hud_text_scale);
+    draw_centred_text(lettering, format_text("MAX JUGGLE: %i", scene.max_juggle).c_str(), centre_x,
+                      280.0, hud_text_scale);
     draw_centred_text(lettering, "Looks like someone needs a Promotion", centre_x, 370.0,
                       closing_scale);
     if (!notice.empty()) {

@@ -27,7 +27,8 @@ bool read_recording(const char* program, const std::string& path, replay& record
         return false;
     }
     const std::string warning = replay_warning(recorded, game_version());
-    if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), warning.c_str());
+    if (!warning.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), warning.c_str());
     return true;
 }
 

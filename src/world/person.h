@@ -51,10 +51,10 @@ public:
     void update(world& game);
 
     void apply_bounds(point& p, world& game);  // floor, side wall, far wall with rebound, ledge
-    void split_joint(point& p);   // every stick whose b end is p gets its own copy of p
-    void walk();                  // the rigid glide toward the walk target
+    void split_joint(point& p);  // every stick whose b end is p gets its own copy of p
+    void walk();                 // the rigid glide toward the walk target
 
-    void apply_shot(world& game);           // the world's shot against the points (person_hits.cpp)
-    void hit(point& p, world& game);          // one pellet hit on one point
+    void apply_shot(world& game);     // the world's shot against the points (person_hits.cpp)
+    void hit(point& p, world& game);  // one pellet hit on one point
     void wall_impact(point& p, world& game);  // the scoring side of a point striking the far wall
 };

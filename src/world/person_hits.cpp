@@ -10,10 +10,10 @@
 #include "world/world.h"
 
 namespace {
-constexpr int shot_samples = 25;        // the segment is walked in 25 equal steps, end excluded
-constexpr double hit_reach_sq = 30.0;   // a sample this close (squared) hits: about 5.48 units
-constexpr double knock_x = -0.5;        // a pellet pushes a free point away from the camera...
-constexpr double knock_z = 2.0;         // ...and up, whatever the pellet's own direction
+constexpr int shot_samples = 25;       // the segment is walked in 25 equal steps, end excluded
+constexpr double hit_reach_sq = 30.0;  // a sample this close (squared) hits: about 5.48 units
+constexpr double knock_x = -0.5;       // a pellet pushes a free point away from the camera...
+constexpr double knock_z = 2.0;        // ...and up, whatever the pellet's own direction
 constexpr std::int32_t scoring_cooldown = 10;  // steps before a juggle may count again
 
 constexpr std::int32_t blown_away_points = 300;
@@ -66,8 +66,8 @@ void person::hit(point& p, world& game) {
     if (!low && p.z > juggle_height && juggle_cooldown == 0) {
         ++juggle_count;
         juggle_cooldown = scoring_cooldown;
-        game.spawn_popup(
-            format_text("JUGGLE X%i +%i", juggle_count, juggle_points * juggle_count), p);
+        game.spawn_popup(format_text("JUGGLE X%i +%i", juggle_count, juggle_points * juggle_count),
+                         p);
         game.score += juggle_points * juggle_count;
         if (juggle_count > game.max_juggle) game.max_juggle = juggle_count;
     }

@@ -13,13 +13,13 @@ namespace {
 constexpr double removal_line_x = 20.0;  // a launched body wholly beyond it has left the room
 constexpr double floor_z = 0.0;
 constexpr double side_wall_x = -100.0;
-constexpr double impact_band = 1.0;       // a point that came less than this from contact_y
-                                          // was already touching: it is only held
-constexpr double rebound_y = 4.0;         // a struck point leaves the wall at 4 per step...
-constexpr double rebound_z = 1.0;         // ...and one unit higher
-constexpr double ledge_y = 100.0;         // beyond it the floor is the ledge...
-constexpr double ledge_z = 40.0;          // ...at this height
-constexpr double walk_arrival = 4.0;      // per axis: within this the glide has arrived
+constexpr double impact_band = 1.0;   // a point that came less than this from contact_y
+                                      // was already touching: it is only held
+constexpr double rebound_y = 4.0;     // a struck point leaves the wall at 4 per step...
+constexpr double rebound_z = 1.0;     // ...and one unit higher
+constexpr double ledge_y = 100.0;     // beyond it the floor is the ledge...
+constexpr double ledge_z = 40.0;      // ...at this height
+constexpr double walk_arrival = 4.0;  // per axis: within this the glide has arrived
 }  // namespace
 
 void person::update(world& game) {

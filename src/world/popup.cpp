@@ -1,5 +1,6 @@
 // The floating score popups: a popup rises faster and faster from its point, turns from red to
-// yellow over 51 frames, then fades out and is retired after its 100th frame. The lettering is drawn by the view (view/popup_draw.cpp).
+// yellow over 51 frames, then fades out and is retired after its 100th frame. The lettering is
+// drawn by the view (view/popup_draw.cpp).
 #include "world/popup.h"
 
 #include <utility>

@@ -3,5 +3,5 @@
 // the same place. Depends on nothing.
 #pragma once
 
-constexpr double far_wall_y = -100.0;          // a point crossing it has hit the far wall...
-constexpr double far_wall_contact_y = -97.0;   // ...and is held here, touching it
+constexpr double far_wall_y = -100.0;         // a point crossing it has hit the far wall...
+constexpr double far_wall_contact_y = -97.0;  // ...and is held here, touching it

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 namespace {
 // Spots of point 0 (the top of the head); the line runs along x = -115 toward -y.
 constexpr double pad_x = -70.0, pad_y = 110.0;  // the launch pad on the side ledge

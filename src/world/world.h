@@ -44,14 +44,14 @@ public:
     // The spikes as this frame colours and sinks them; laid out on the first frame.
     spikefield spike_field;
 
-    generator random;                // every number the game draws, in the game's order
-    std::int32_t score = 0;          // the player's total; only grows
-    std::int32_t max_juggle = 0;     // the longest juggle of the game; only grows
+    generator random;             // every number the game draws, in the game's order
+    std::int32_t score = 0;       // the player's total; only grows
+    std::int32_t max_juggle = 0;  // the longest juggle of the game; only grows
     std::vector<std::unique_ptr<blooddrop>> blood_drops;  // in the air, in creation order
     std::vector<std::unique_ptr<popup>> popups;           // rising, in creation order
     segment shot = {{0, 0, 0}, {0, 0, 0}};  // this frame's pellet; all zero without a shot
     double water_level = -100.0;            // the flood's height; it starts far below the floor
-    std::vector<cue_played> sounds;          // asked for since the frame began
+    std::vector<cue_played> sounds;         // asked for since the frame began
 
     // A variant of the cue drawn from the generator, for the shell to play.
     void play(sound_cue cue);
@@ -94,7 +94,6 @@ public:
     // someone joining or leaving.
     std::uint64_t line_revision() const { return line_changes; }
     std::vector<const person*> standing_still() const;
-
 
 private:
     // A new person at rest at (-115, y, 63), at the back of the line.

@@ -1,5 +1,5 @@
 // The sound effects as the game loads them at start-up: the seventeen files in the game's order,
-// each a sound of the mixer that decoded.
+// each a sound of the mixer that decoded; and a cue the world asks for starts its variant.
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "portable.h"
-#include "services/generator.h"
+#include "shell/sound_cues.h"
 
 namespace {
 
@@ -28,11 +28,12 @@ TEST(sound_cues, the_effects_join_the_mixer_in_the_load_order) {
     SDL_Init(SDL_INIT_AUDIO);
     // The cues keep the mixer for the rest of the program.
     static mixer* const sounds = new mixer;
+    static sound_cues cues;
     ASSERT_TRUE(sounds->device_open());
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(PITFLING_DATA_DIR), 0);
-    load_sound_cues(*sounds);
+    cues.load(*sounds);
     ASSERT_EQ(chdir(here), 0);
     ASSERT_EQ(sounds->sound_count(), static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -40,6 +41,14 @@ TEST(sound_cues, the_effects_join_the_mixer_in_the_load_order) {
         EXPECT_EQ(loaded.get_path(), expected[i]);
         ASSERT_NE(loaded.get_decoder(), nullptr) << expected[i] << " did not decode";
         EXPECT_GT(loaded.get_decoder()->buffer.get_length(), 0) << expected[i];
+        EXPECT_FALSE(loaded.is_playing()) << expected[i];
+    }
+
+    // The third hit and the last stab, asked for by a frame, play; nothing else does.
+    cues.play({{sound_cue::hit, 2}, {sound_cue::spike, 2}});
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const bool asked = expected[i] == "sounds/hit3.wav" || expected[i] == "sounds/spike3.wav";
+        EXPECT_EQ(sounds->get(static_cast<int>(i)).is_playing(), asked) << expected[i];
     }
 }
 

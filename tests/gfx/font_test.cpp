@@ -228,9 +228,7 @@ double advance_of(FT_Face face, unsigned code) {
 
 class FontFile : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam();
-    }
+    void SetUp() override { ASSERT_EQ(f.load(GetParam().c_str()), 0) << GetParam(); }
     font f;
 };
 

@@ -1,7 +1,8 @@
 // Golden images: fixed, seeded scenes played through the game's own frame drawing on Mesa's
 // software renderer and compared pixel by pixel with reference pictures kept beside this file.
-// The scenes: the room at rest, launches with bodies in flight, blood and room.popups, the flood half
-// way up, the HUD with the lever pulled and the clock running low, the end screen, and the intro.
+// The scenes: the room at rest, launches with bodies in flight, blood and room.popups, the flood
+// half way up, the HUD with the lever pulled and the clock running low, the end screen, and the
+// intro.
 //
 // On a difference the test writes the picture it got and a diff picture (differing pixels in
 // magenta over a dimmed reference) into its working folder and reports how many pixels differ.
@@ -32,10 +33,12 @@
 #include "game_scenes.h"
 #include "game_window.h"
 #include "view/frame_picture.h"
+#include "view/room_draw.h"
+#include "view/scene.h"
 
 namespace {
 
-constexpr int width = window_width, height = window_height;
+constexpr int width = picture_width, height = picture_height;
 const std::string reference_dir = std::string(PITFLING_SOURCE_DIR) + "/tests/golden";
 const std::string data_dir = PITFLING_DATA_DIR;
 
@@ -191,7 +194,7 @@ struct played {
     std::uint64_t bodies_lying = 0;     // ...with flung bodies lying still in it
     std::uint64_t gun_kept = 0;         // ...and the resting gun with it
     std::uint64_t water_kept = 0;       // frames whose standing water came from its picture
-    std::int32_t room.score = 0;             // at the end
+    std::int32_t score = 0;             // at the end
 };
 
 played frames_of(const scene& s, frame_picture::scenery scenery) {
@@ -203,7 +206,7 @@ played frames_of(const scene& s, frame_picture::scenery scenery) {
     seen.bodies_lying = game.picture.frames_with_bodies_lying();
     seen.gun_kept = game.picture.frames_with_gun_kept();
     seen.water_kept = game.picture.frames_with_water_kept();
-    seen.score = room.score;
+    seen.score = game.room->score;
     return seen;
 }
 
@@ -250,8 +253,7 @@ TEST(buried_spikes, never_show_a_pixel) {
     ASSERT_TRUE(open_game_window(data_dir));
     std::size_t buried_before = 0;
     for (const double flood : {0.5, 4.0, 8.0, 9.5, 10.5, 20.0, 30.0}) {
-        scenes::reset_game_state(3);
-        world room;
+        world room(3);
         room.water_level = flood;
         room.update_spike_field();
         std::size_t buried = 0;
@@ -260,11 +262,11 @@ TEST(buried_spikes, never_show_a_pixel) {
         glDisable(GL_BLEND);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         set_game_camera();
-        room.draw_scenery();
+        draw_scenery(room, game_assets());
         const picture as_drawn = read_frame();
         const std::vector<std::uint8_t> kept = room.spike_field.buried;
         room.spike_field.buried.assign(kept.size(), 0);
-        room.draw_scenery();
+        draw_scenery(room, game_assets());
         const picture everything = read_frame();
         room.spike_field.buried = kept;
         long differing = 0;
@@ -280,7 +282,6 @@ TEST(buried_spikes, never_show_a_pixel) {
         }
         buried_before = buried;
     }
-    scenes::reset_game_state();
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 
 #include "gfx/font.h"
 #include "gl_window.h"
-#include "services/generator.h"
 #include "text_feedback.h"
 
 namespace {
+
+// The game's font, loaded once for the test program.
+font& hud_font() {
+    static font lettering;
+    return lettering;
+}
+
 SDL_Event button_press(Uint8 button) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
@@ -138,10 +144,10 @@ std::vector<window_segment> expected_picture(const intro_state& state) {
     std::vector<window_segment> all;
     for (int k = 0; intro_lines[k]; ++k) {
         const double baseline = state.scroll + 5 - 25 * (k + 1);
-        const auto line = expected_text_segments(hud_font, intro_lines[k], 10, baseline, 12, 12);
+        const auto line = expected_text_segments(hud_font(), intro_lines[k], 10, baseline, 12, 12);
         all.insert(all.end(), line.begin(), line.end());
     }
-    const auto prompt = expected_text_segments(hud_font, "CLICK", 500, 450, 20, 20);
+    const auto prompt = expected_text_segments(hud_font(), "CLICK", 500, 450, 20, 20);
     all.insert(all.end(), prompt.begin(), prompt.end());
     std::vector<window_segment> inside;
     for (const window_segment& s : all) {
@@ -170,7 +176,7 @@ class IntroPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(open_gl_window());
-        static const int loaded = hud_font.load(font_path.c_str());
+        static const int loaded = hud_font().load(font_path.c_str());
         ASSERT_EQ(loaded, 0);
         glEnable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
@@ -187,7 +193,7 @@ protected:
 TEST_F(IntroPicture, LinesStackUpFromTheBottomWithClickInTheCorner) {
     for (const intro_state& state : {intro_state{17, 450.0, false}, intro_state{5, 150.0, false},
                                      intro_state{0, 3.125, false}, intro_state{9, 201.7, false}}) {
-        const auto drawn = record_feedback([&] { draw_intro(state); });
+        const auto drawn = record_feedback([&] { draw_intro(state, hud_font()); });
         const auto expected = expected_picture(state);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(compare_segments(inside(drawn), expected), "")
@@ -208,10 +214,10 @@ TEST_F(IntroPicture, SettledLinesSitTwentyFivePixelsApartTheNewestFiveAboveTheBo
     // With all lines shown and the scroll settled, the first glyph of line k starts at
     // (10, 430 - 25 k), line 17 on y = 5.
     intro_state state{17, 450.0, false};
-    const auto drawn = record_feedback([&] { draw_intro(state); });
+    const auto drawn = record_feedback([&] { draw_intro(state, hud_font()); });
     size_t at = 0;
     for (int k = 0; k < intro_line_count; ++k) {
-        const contour& first = hud_font.glyph_for(intro_lines[k][0])->contours.at(0);
+        const contour& first = hud_font().glyph_for(intro_lines[k][0])->contours.at(0);
         const double x = 10 + 12 * first[0].x / 1100, y = 430 - 25 * k + 12 * first[0].y / 1100;
         while (at < drawn.size() && !(std::fabs(drawn[at].vertices[0].x - x) < 1e-3 &&
                                       std::fabs(drawn[at].vertices[0].y - y) < 1e-3)) {
@@ -249,14 +255,14 @@ TEST_F(IntroPicture, EighteenWaitingClicksDrawOneFrameAndEndTheDialogue) {
     GLint depth_before = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_before);
     int music_started = 0;
-    const auto drawn = record_feedback([&] { run_intro([&] { ++music_started; }); });
+    const auto drawn = record_feedback([&] { run_intro(hud_font(), [&] { ++music_started; }); });
     EXPECT_EQ(music_started, 1) << "what waits for the first frame comes once";
 
     intro_state one_frame;
     one_frame.reveal_count = 18;
     ease_intro_scroll(one_frame);
     ASSERT_FALSE(drawn.empty());
-    EXPECT_TRUE(same_drawing(drawn, record_feedback([&] { draw_intro(one_frame); })));
+    EXPECT_TRUE(same_drawing(drawn, record_feedback([&] { draw_intro(one_frame, hud_font()); })));
     GLint depth_after = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_after);
     EXPECT_EQ(depth_after, depth_before);
@@ -267,7 +273,7 @@ TEST_F(IntroPicture, AKeySkipsTheDialogueWithoutDrawingAnything) {
     push(key_press(SDLK_RETURN));
     push(left_click());
     int music_started = 0;
-    EXPECT_TRUE(record_feedback([&] { run_intro([&] { ++music_started; }); }).empty());
+    EXPECT_TRUE(record_feedback([&] { run_intro(hud_font(), [&] { ++music_started; }); }).empty());
     EXPECT_EQ(music_started, 1) << "what waits for the first frame comes even with no frame";
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "every waiting event was taken";
@@ -280,7 +286,7 @@ TEST_F(IntroPicture, EscapeOrClosingTheWindowEndsTheProcessWithStatusZero) {
         {
             push(key_press(SDLK_ESCAPE));
             for (int i = 0; i < 18; ++i) push(left_click());  // would end a dialogue that went on
-            run_intro([] {});
+            run_intro(hud_font(), [] {});
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
@@ -288,7 +294,7 @@ TEST_F(IntroPicture, EscapeOrClosingTheWindowEndsTheProcessWithStatusZero) {
         {
             push(of_type(SDL_QUIT));
             for (int i = 0; i < 18; ++i) push(left_click());
-            run_intro([] {});
+            run_intro(hud_font(), [] {});
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");

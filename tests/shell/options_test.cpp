@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/options.h"
+#include "world/version.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "portable.h"
-#include "world/frame.h"
+#include "shell/events.h"
 #include "shell/intro.h"
 #include "shell/options.h"
+#include "world/frame.h"
 
 namespace {
 

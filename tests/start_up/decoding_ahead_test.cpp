@@ -20,10 +20,10 @@
 #include "audio/sound.h"
 #include "gfx/texture.h"
 #include "portable.h"
-#include "services/generator.h"
 #include "shell/decoding_ahead.h"
-#include "view/frame_picture.h"
+#include "shell/sound_cues.h"
 #include "shell/window.h"
+#include "view/scene.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ TEST(start_up, the_window_and_the_assets_load_while_the_music_decodes) {
     EXPECT_TRUE(blood.load(ahead.take_picture(1)));
     // Made once and kept, as in the game: the cues hold on to it.
     static mixer* const sounds = new mixer;
-    load_sound_cues(*sounds);
+    static sound_cues cues;
+    cues.load(*sounds);
     const int music_id = sounds->load("sounds/music.mp3", ahead.take_music());
     ASSERT_NE(sounds->get(music_id).get_decoder(), nullptr);
     EXPECT_GT(sounds->get(music_id).get_decoder()->buffer.get_length(), 44100 * 4);

@@ -1,7 +1,7 @@
 // The whole world's frame, drawing included, replayed from a seed: a launch at the lever's rest,
-// five volleys at the flung body, a flood at the end. The room.score, the longest juggle, the people
-// and points left, the blood on the floor and a hash of every point come out the same on every
-// run and on every machine.
+// five volleys at the flung body, a flood at the end. The room.score, the longest juggle, the
+// people and points left, the blood on the floor and a hash of every point come out the same on
+// every run and on every machine.
 #include <gtest/gtest.h>
 
 #include <numeric>

@@ -14,13 +14,13 @@
 #include "gfx/box.h"
 #include "gfx/texture.h"
 #include "gl_feedback.h"
-#include "world/scenes.h"
 #include "services/generator.h"
 #include "view/assets.h"
 #include "view/blood_draw.h"
 #include "view/room_draw.h"
 #include "view/spike_draw.h"
 #include "world/blooddrop.h"
+#include "world/scenes.h"
 #include "world/spike_field.h"
 #include "world/world.h"
 
@@ -346,8 +346,8 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
         room.update_spike_field();
         draw_spike_field(room.spike_field);
     });
-    const auto reference_lit =
-        gl_feedback::normals_of([&] { draw_field_spike_by_spike(reference_map, room.water_level); });
+    const auto reference_lit = gl_feedback::normals_of(
+        [&] { draw_field_spike_by_spike(reference_map, room.water_level); });
     ASSERT_EQ(field_lit.size(), reference_lit.size());
     ASSERT_GT(field_lit.size(), 1500u * 18u);
     for (size_t i = 0; i < field_lit.size(); ++i) {

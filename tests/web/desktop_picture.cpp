@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "game_window.h"
-#include "services/generator.h"
-#include "world/frame.h"
-#include "view/frame_picture.h"
-#include "world/frame_order.h"
 #include "shell/intro.h"
+#include "view/frame_picture.h"
+#include "view/hud.h"
+#include "world/frame.h"
+#include "world/frame_order.h"
 #include "world/replay.h"
 #include "world/world.h"
 
@@ -30,7 +30,7 @@ void draw_intro_after(int clicks) {
     // The scroll eases an eighth of the way each frame; after a few hundred frames it is where it
     // stays, as in a browser left to run.
     for (int frame = 0; frame < 600; ++frame) ease_intro_scroll(state);
-    draw_intro(state);
+    draw_intro(state, game_assets().hud_font);
 }
 
 // Plays the recording as the game in its window does (no intro: a recorded game starts at its
@@ -42,10 +42,10 @@ bool draw_replay(const std::string& path) {
         std::fprintf(stderr, "desktop_picture: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    room.random.seed(recorded.seed);
-    world game_world;
+    world game_world(recorded.seed);
     frame_state state;
-    frame_picture picture;
+    hud overlay;
+    frame_picture picture(game_assets(), overlay);
     for (const frame_input& input : recorded.frames) {
         if (!play_frame(state, game_world, input, &picture)) break;
     }
@@ -53,22 +53,22 @@ bool draw_replay(const std::string& path) {
 }
 
 bool write_window(const char* path) {
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(window_width) * window_height * 4);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(picture_width) * picture_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, window_width, window_height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(window_width) * window_height * 3);
-    for (int y = 0; y < window_height; ++y) {
+    glReadPixels(0, 0, picture_width, picture_height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(picture_width) * picture_height * 3);
+    for (int y = 0; y < picture_height; ++y) {
         const std::uint8_t* from =
-            &rows[static_cast<std::size_t>(window_height - 1 - y) * window_width * 4];
-        for (int x = 0; x < window_width; ++x) {
-            std::memcpy(&rgb[(static_cast<std::size_t>(y) * window_width + x) * 3], from + x * 4,
+            &rows[static_cast<std::size_t>(picture_height - 1 - y) * picture_width * 4];
+        for (int x = 0; x < picture_width; ++x) {
+            std::memcpy(&rgb[(static_cast<std::size_t>(y) * picture_width + x) * 3], from + x * 4,
                         3);
         }
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = window_width;
-    image.height = window_height;
+    image.width = picture_width;
+    image.height = picture_height;
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
 }

@@ -29,7 +29,8 @@ TEST(checksum, the_same_game_gives_the_same_sum_and_any_change_another) {
     const auto room = played(7);
     const std::uint64_t again = game_checksum(*room);
     EXPECT_EQ(again, first);
-    ASSERT_FALSE(room->blood_drops.empty() && room->popups.empty()) << "the scene should leave blood";
+    ASSERT_FALSE(room->blood_drops.empty() && room->popups.empty())
+        << "the scene should leave blood";
 
     struct change {
         const char* name;

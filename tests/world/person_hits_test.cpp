@@ -210,15 +210,16 @@ void run_sequence(world& room, person& body, const std::vector<scored_step>& ste
 
 TEST_F(person_hits, a_first_hit_then_juggles_of_two_three_four_every_tenth_step) {
     auto body = floating_body();
-    run_sequence(room, *body, {
-                            {1, 300, "BLOWN AWAY +300"},
-                            {5, 0, ""},   // the cooldown runs
-                            {10, 0, ""},  // nine steps after: still 1 left
-                            {11, 400, "JUGGLE X2 +400"},
-                            {12, 0, ""},
-                            {21, 600, "JUGGLE X3 +600"},
-                            {40, 800, "JUGGLE X4 +800"},
-                        });
+    run_sequence(room, *body,
+                 {
+                     {1, 300, "BLOWN AWAY +300"},
+                     {5, 0, ""},   // the cooldown runs
+                     {10, 0, ""},  // nine steps after: still 1 left
+                     {11, 400, "JUGGLE X2 +400"},
+                     {12, 0, ""},
+                     {21, 600, "JUGGLE X3 +600"},
+                     {40, 800, "JUGGLE X4 +800"},
+                 });
     EXPECT_EQ(body->juggle_count, 4);
     EXPECT_EQ(room.max_juggle, 4);
 }
@@ -228,11 +229,12 @@ TEST_F(person_hits, a_faceplant_then_juggles_of_one_and_two) {
     body->wall_impact(*body->points[5], room);
     EXPECT_EQ(room.score, 100);
     EXPECT_EQ(room.popups.back()->text, "FACEPLANT +100");
-    run_sequence(room, *body, {
-                            {9, 0, ""},
-                            {10, 200, "JUGGLE X1 +200"},
-                            {20, 400, "JUGGLE X2 +400"},
-                        });
+    run_sequence(room, *body,
+                 {
+                     {9, 0, ""},
+                     {10, 200, "JUGGLE X1 +200"},
+                     {20, 400, "JUGGLE X2 +400"},
+                 });
     EXPECT_EQ(room.max_juggle, 2);
 }
 

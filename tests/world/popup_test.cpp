@@ -70,7 +70,8 @@ TEST_F(popup_pass, popups_move_on_their_own_and_a_retired_one_leaves_no_gap) {
     ASSERT_EQ(room.popups.size(), 3u);
     EXPECT_EQ(room.popups[0]->alpha, 10);
 
-    room.step_popups(nullptr);  // the first one's 100th pass; the other two still move in the same pass
+    room.step_popups(
+        nullptr);  // the first one's 100th pass; the other two still move in the same pass
     ASSERT_EQ(room.popups.size(), 2u);
     EXPECT_EQ(room.popups[0]->text, "JUGGLE X2 +400");
     EXPECT_EQ(room.popups[1]->text, "JUGGLE X3 +600");

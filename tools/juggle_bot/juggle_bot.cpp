@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/services.h"
-#include "shell/frame.h"
-#include "shell/options.h"
-#include "shell/replay.h"
-#include "world/popup.h"
+#include "services/generator.h"
+#include "world/frame.h"
+#include "world/frame_order.h"
+#include "world/headless.h"
+#include "world/replay.h"
+#include "world/version.h"
 #include "world/world.h"
 
 namespace {
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    random_seed(seed);
-    world room;
+    world room(seed);
     frame_state state;
     person* flung = nullptr;
     int lever_step = 0;  // 0 idle; 1 grab, 2 pull, 3 let go
@@ -116,17 +116,8 @@ int main(int argc, char** argv) {
         }
 
         // The frame, as the game plays it without a window.
-        if (input.clock_ticked) tick_once(state);
-        move_water(state, water_level);
-        apply_input(state, input);
-        if (input.quit) break;
-        if (const auto force = work_lever(state)) room.launch(*force);
-        aim_gun(state);
-        cast_shot(state, shot_ray);
-        room.step();
-        state.mouse_was_down = state.mouse_down;
+        if (!play_frame(state, room, input, nullptr)) break;
     }
-    std::printf("score %d, best juggle %d, frames %ld, people launched %d\n", score, max_juggle,
-                frames, room.people_launched);
+    std::printf("%s\n", summary_line(room, static_cast<std::size_t>(frames)).c_str());
     return 0;
 }
