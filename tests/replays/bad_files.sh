@@ -3,6 +3,14 @@
 # stderr naming the file and its fault, before any window or sound device is opened. A recording
 # cut short in its last frame, or made by another version, plays with one line of warning.
 set -euo pipefail
+# The game replays with --replay FILE --headless; the verifier (pitfling-verify) takes the file
+# alone and must answer alike.
+replay_headless() {
+    case $(basename "$binary") in
+        pitfling-verify*) "$binary" "$1" ;;
+        *) "$binary" --replay "$1" --headless ;;
+    esac
+}
 binary=$1 data_dir=$2 good=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,7 +18,7 @@ failed=0
 
 check() {  # name, fault, and the bytes in $work/$name
     local name=$1 fault=$2 status=0
-    (cd "$data_dir" && SDL_VIDEODRIVER=nosuchdriver "$binary" --replay "$work/$name" --headless) \
+    (cd "$data_dir" && SDL_VIDEODRIVER=nosuchdriver replay_headless "$work/$name") \
         >"$work/out" 2>"$work/err" || status=$?
     local lines
     lines=$(wc -l <"$work/err")
@@ -43,7 +51,7 @@ check noise.pfr "not a Pitfling recording"
 # stderr naming the file and what is amiss.
 warns() {  # name, warning, and the bytes in $work/$name
     local name=$1 warning=$2 status=0
-    (cd "$data_dir" && SDL_VIDEODRIVER=nosuchdriver "$binary" --replay "$work/$name" --headless) \
+    (cd "$data_dir" && SDL_VIDEODRIVER=nosuchdriver replay_headless "$work/$name") \
         >"$work/out" 2>"$work/err" || status=$?
     if [ "$status" -ne 0 ] || [ "$(wc -l <"$work/err")" -ne 1 ] ||
         ! grep -qF "$work/$name: $warning" "$work/err" || ! grep -q '^score ' "$work/out"; then
