@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build-deb"
 
-bash "$top/tools/install-deps.sh" --package
+bash "$top/tools/install_deps.sh" --package
 
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)

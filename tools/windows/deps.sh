@@ -63,8 +63,8 @@ done
 
 # --- Tools -----------------------------------------------------------------------------------
 
-# shellcheck source=tools/deps-common.sh
-. "$here/../deps-common.sh"
+# shellcheck source=tools/deps_common.sh
+. "$here/../deps_common.sh"
 hint=": the mingw-w64 cross toolchain or a build tool is missing (Debian packages mingw-w64 g++-mingw-w64-x86-64-posix cmake make pkg-config)"
 
 need_packages mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake make pkg-config \

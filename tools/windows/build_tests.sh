@@ -13,7 +13,7 @@ out=$top/build-windows
 tree=$out/tests
 
 die() {
-    echo "build-tests.sh: $*" >&2
+    echo "build_tests.sh: $*" >&2
     exit 1
 }
 
