@@ -8,8 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install_deps.sh" --test --package
-cmake -S "$top" -B "$top/build" -DPITFLING_TESTS=ON -DPITFLING_BENCH=ON -DPITFLING_WERROR=ON >/dev/null
-cmake --build "$top/build" -j "$(nproc)"
+(cd "$top" && cmake --preset linux >/dev/null && cmake --build --preset linux -j "$(nproc)")
 bash "$top/tools/package.sh"
 bash "$top/tools/windows/build.sh"
 bash "$top/tools/windows/build_tests.sh"

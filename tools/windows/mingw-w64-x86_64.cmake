@@ -15,6 +15,7 @@ set(CMAKE_CXX_COMPILER ${PITFLING_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${PITFLING_MINGW_TRIPLET}-windres)
 set(CMAKE_AR ${PITFLING_MINGW_TRIPLET}-gcc-ar-posix CACHE FILEPATH "archiver")
 set(CMAKE_RANLIB ${PITFLING_MINGW_TRIPLET}-gcc-ranlib-posix CACHE FILEPATH "ranlib")
+set(CMAKE_STRIP ${PITFLING_MINGW_TRIPLET}-strip CACHE FILEPATH "strip")
 
 if(PITFLING_WINDOWS_DEPS)
   # given on the command line or by the preset (CMakePresets.json)

@@ -22,7 +22,7 @@ make_tree() {
   local tree=$scratch/$1
   mkdir -p "$tree/tools/windows" "$tree/build-windows"
   cp "$here/deps.sh" "$here/mingw-w64-x86_64.cmake" "$here/smoke.c" "$tree/tools/windows/"
-  cp "$here/../deps_common.sh" "$tree/tools/"
+  cp "$here/../deps_common.sh" "$here/../lib.sh" "$tree/tools/"
   cp -r "$top/third_party" "$tree/third_party"
   chmod -R u+w "$tree/third_party"
   [ "${2:-}" != --prefix ] || cp -a "$top/build-windows/deps" "$tree/build-windows/deps"
