@@ -30,7 +30,10 @@ configure_file("${web_deps}/include/gl4es/GL/gl_mangle.h" "${gl_names}/gl_mangle
 file(WRITE "${gl_names}/glu_mangle.h" "/* GLU keeps its names in the web build: src/gfx/glu_web.cpp */\n")
 
 # SDL_INIT_CDROM is not in emscripten's SDL 1.2; the game asks for it and does without it.
-add_compile_definitions(SDL_INIT_CDROM=0x00000100 USE_MGL_NAMESPACE "MANGLE(x)=gl4es_gl##x")
+# MANGLE, gl_mangle.h's macro, takes an argument: CMake drops such a definition given as one, so
+# it goes as an option.
+add_compile_definitions(SDL_INIT_CDROM=0x00000100 USE_MGL_NAMESPACE)
+add_compile_options("-DMANGLE(x)=gl4es_gl##x")
 include_directories(SYSTEM "${gl_names}" "${web_deps}/include" "${web_deps}/include/freetype2")
 
 # The targets CMakeLists.txt links, as pkg-config would have made them.
@@ -48,7 +51,9 @@ pitfling_web_library(FREETYPE "${web_deps}/lib/libfreetype.a;${web_deps}/lib/lib
 pitfling_web_library(PNG "${web_deps}/lib/libpng.a;${web_deps}/lib/libz.a")
 pitfling_web_library(MAD "${web_deps}/lib/libmad.a")
 
-# A *_web.cpp stands in for its namesake, in whichever library or program the namesake is.
+# A *_web.cpp stands in for its namesake, in whichever library or program the namesake is; one
+# without a namesake (glu_web.cpp: the little of GLU the game uses, which emscripten lacks) is
+# part of the library or program that takes the other files of its folder.
 function(pitfling_web_sources)
   get_property(targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
@@ -58,15 +63,30 @@ function(pitfling_web_sources)
     endif()
     get_target_property(sources ${target} SOURCES)
     set(chosen "")
+    set(folders "")
     foreach(source ${sources})
       if(source MATCHES "\\.cpp$" AND NOT source MATCHES "_web\\.cpp$")
         get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+        get_filename_component(folder "${path}" DIRECTORY)
+        if(folder MATCHES "^${CMAKE_SOURCE_DIR}/src(/|$)")
+          list(APPEND folders "${folder}")
+        endif()
         string(REGEX REPLACE "\\.cpp$" "_web.cpp" web_path "${path}")
         if(EXISTS "${web_path}")
           set(source "${web_path}")
         endif()
       endif()
       list(APPEND chosen "${source}")
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(folder ${folders})
+      file(GLOB web_only CONFIGURE_DEPENDS "${folder}/*_web.cpp")
+      foreach(web_path ${web_only})
+        string(REGEX REPLACE "_web\\.cpp$" ".cpp" namesake "${web_path}")
+        if(NOT EXISTS "${namesake}")
+          list(APPEND chosen "${web_path}")
+        endif()
+      endforeach()
     endforeach()
     set_property(TARGET ${target} PROPERTY SOURCES "${chosen}")
   endforeach()
