@@ -51,10 +51,7 @@ set(CPACK_PACKAGE_NAME pitfling)
 set(CPACK_PACKAGE_VENDOR "The Pitfling developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
-# The zip's one folder is pitfling-VERSION; the file names the system too.
-set(CPACK_PACKAGE_FILE_NAME "pitfling-${PROJECT_VERSION}")
-set(CPACK_ARCHIVE_FILE_NAME "pitfling-${PROJECT_VERSION}-windows-x86_64")
-# The installer is named apart from the zip (cmake/windows_cpack.cmake, read by cpack).
+# The packages' names and the zip's folder: cmake/windows_cpack.cmake, read by cpack.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_cpack.cmake")
 # The installer's script is the game's own (tools/windows/NSIS.template.in says why); CPack fills
 # in the files to install and the uninstaller's list of what to remove.
