@@ -21,9 +21,11 @@
 #   --marks        also prints the start-up steps of both (SDL, window, sound device, data files)
 #   --perf FILE    records each phase's measured stretch with `perf record -g` (every thread) in
 #                  FILE.PHASE
-# Needs Xvfb, xdotool and gcc. The display is :81 unless FRAME_WORK_DISPLAY says otherwise.
+# Needs Xvfb, xdotool and gcc. The display is a free one (tools/lib.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 phases=play,flood,crowd
 rounds=1
 marks=0
@@ -42,16 +44,12 @@ while [ $# -gt 0 ]; do
 done
 game=$(realpath "$build/pitfling")
 floor=$(realpath "$build/bench/pitfling_floor")
-display=${FRAME_WORK_DISPLAY:-:81}
 
 work=$(mktemp -d)
 gcc -shared -fPIC -O2 "$top/tools/frame_work/frame_probe.c" -o "$work/frame_probe.so" -ldl
 
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+start_xvfb || die "no Xvfb display could be started"
 
 now() { date +%s.%N; }
 

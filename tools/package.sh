@@ -9,9 +9,11 @@
 # next, and the copied files keep their times, so an unchanged game is not compiled again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 out="$top/build-deb"
 
-bash "$top/tools/install-deps.sh" --package
+bash "$top/tools/install_deps.sh" --package
 
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
@@ -35,12 +37,11 @@ fi
 echo "Building the package in $src (log: $out/build.log)"
 if ! (cd "$src" && dpkg-buildpackage -us -uc -b -nc -j"$(nproc)") >"$out/build.log" 2>&1; then
     tail -n 40 "$out/build.log" >&2
-    echo "the package did not build: see $out/build.log" >&2
-    exit 1
+    die "the package did not build: see $out/build.log"
 fi
 
 deb="$out/pitfling_${version}_${arch}.deb"
-[ -f "$deb" ] || { echo "no package was built: $deb" >&2; exit 1; }
+[ -f "$deb" ] || die "no package was built: $deb"
 echo "== lintian =="
 # Errors fail the build; warnings and notes are shown (those kept are explained in
 # debian/pitfling.lintian-overrides).

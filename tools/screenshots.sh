@@ -4,17 +4,15 @@
 # Usage: tools/screenshots.sh [BINARY]   (default: build/pitfling)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 binary=$(realpath "${1:-$top/build/pitfling}")
 out="$top/docs"
 mkdir -p "$out"
 
-display=:61
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 game=""
-trap 'kill -KILL $game 2>/dev/null; kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
+trap 'kill -KILL $game 2>/dev/null; kill $xvfb_pid 2>/dev/null || true' EXIT
+start_xvfb || die "no Xvfb display could be started"
 
 start() {
     (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary") &

@@ -3,15 +3,13 @@
 # loaded and decoded), under Xvfb, over a few runs. Usage: tools/startup_time.sh [BINARY] [RUNS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 binary=$(realpath "${1:-$top/build/pitfling}")
 runs=${2:-5}
 
-display=:62
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+start_xvfb || die "no Xvfb display could be started"
 
 for run in $(seq "$runs"); do
     start=$(date +%s.%N)

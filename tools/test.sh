@@ -3,16 +3,15 @@
 # on SDL's offscreen driver, end-to-end tests that start their own Xvfb, the checks of the
 # Debian package, which it builds (and checks with lintian) with tools/package.sh first, and the
 # Windows build under Wine, which tools/windows/build.sh cross-builds first, with the test
-# programs that tools/windows/build-tests.sh cross-builds; and the web build under node and in
+# programs that tools/windows/build_tests.sh cross-builds; and the web build under node and in
 # headless chromium, which tools/web/build.sh builds first (installing emscripten and chromium).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/tools/install-deps.sh" --test --package
-cmake -S "$top" -B "$top/build" -DPITFLING_TESTS=ON -DPITFLING_BENCH=ON -DPITFLING_WERROR=ON >/dev/null
-cmake --build "$top/build" -j "$(nproc)"
+bash "$top/tools/install_deps.sh" --test --package
+(cd "$top" && cmake --preset linux >/dev/null && cmake --build --preset linux -j "$(nproc)")
 bash "$top/tools/package.sh"
 bash "$top/tools/windows/build.sh"
-bash "$top/tools/windows/build-tests.sh"
+bash "$top/tools/windows/build_tests.sh"
 bash "$top/tools/web/build.sh" --test
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 export PITFLING_DEB="$top/build-deb/pitfling_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb"

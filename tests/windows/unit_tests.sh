@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The unit and OpenGL test programs built for Windows (tools/windows/build-tests.sh), each run
+# The unit and OpenGL test programs built for Windows (tools/windows/build_tests.sh), each run
 # under Wine on a private Xvfb, where SDL opens real windows with OpenGL through Wine's WGL (SDL's
 # offscreen driver has no OpenGL on Windows). Each program's passed, failed and skipped tests are
 # listed, the skipped ones by name; any failure, or a program that ends without its summary,
@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.bash" "$@"
 
 programs_dir=$windows_build/tests/tests
 list=$programs_dir/test_programs.txt
-[ -s "$list" ] || fail "no Windows test programs in $programs_dir (tools/windows/build-tests.sh builds them)"
+[ -s "$list" ] || fail "no Windows test programs in $programs_dir (tools/windows/build_tests.sh builds them)"
 start_x  # before the first Wine call: Wine's server keeps the display it starts with
 # The libraries' DLLs, which the game ships beside its exe, on Wine's search path.
 export WINEPATH

@@ -5,8 +5,8 @@
 # SDL 1.2 is emscripten's own. Each library is built once: build-web/deps/<library>.stamp holds the
 # checksum of the archive it was built from, and a run that finds it skips the library.
 #
-# Run as root it installs the Debian packages it needs and lacks; otherwise it names them. Debian's
-# package archive is the only network it reaches.
+# It installs the Debian packages it needs and lacks (as root or through sudo), or names them.
+# Debian's package archive is the only network it reaches.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,10 +27,8 @@ declare -A archive=(
 # Bump a library's recipe number when the way it is built changes.
 declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [libmad]=1 [gl4es]=1)
 
-die() {
-  echo "deps.sh: $*" >&2
-  exit 1
-}
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 
 # --- Tools -----------------------------------------------------------------------------------
 

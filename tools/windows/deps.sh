@@ -11,7 +11,7 @@
 #   tools/windows/deps.sh --check   also build tools/windows/smoke.c for Windows and for Linux, run
 #                                   the first under Wine and the second natively, and compare
 #
-# Run as root it installs the Debian packages it needs and lacks; otherwise it names them.
+# It installs the Debian packages it needs and lacks (as root or through sudo), or names them.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -43,10 +43,8 @@ system_dlls=(kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.d
   oleaut32.dll imm32.dll version.dll winmm.dll setupapi.dll cfgmgr32.dll hid.dll shlwapi.dll
   opengl32.dll glu32.dll dinput8.dll dsound.dll xinput1_4.dll ws2_32.dll comdlg32.dll)
 
-die() {
-  echo "deps.sh: $*" >&2
-  exit 1
-}
+# shellcheck source=tools/lib.sh
+. "$top/tools/lib.sh"
 
 check=no
 for option in "$@"; do
@@ -63,8 +61,8 @@ done
 
 # --- Tools -----------------------------------------------------------------------------------
 
-# shellcheck source=tools/deps-common.sh
-. "$here/../deps-common.sh"
+# shellcheck source=tools/deps_common.sh
+. "$here/../deps_common.sh"
 hint=": the mingw-w64 cross toolchain or a build tool is missing (Debian packages mingw-w64 g++-mingw-w64-x86-64-posix cmake make pkg-config)"
 
 need_packages mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake make pkg-config \

@@ -2,8 +2,9 @@
 # mingw-w64 cross compilers (the posix thread model).
 #   cmake -B build-windows/game -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake
 # Libraries, headers and pkg-config files are looked for only in the prefix that
-# tools/windows/deps.sh fills (build-windows/deps, or PITFLING_WINDOWS_DEPS if set) and in the
-# cross compiler's own tree; programs (pkg-config, awk, ...) are the build machine's.
+# tools/windows/deps.sh fills (build-windows/deps, or PITFLING_WINDOWS_DEPS if set as a CMake
+# variable or in the environment) and in the cross compiler's own tree; programs (pkg-config,
+# awk, ...) are the build machine's.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -14,8 +15,11 @@ set(CMAKE_CXX_COMPILER ${PITFLING_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${PITFLING_MINGW_TRIPLET}-windres)
 set(CMAKE_AR ${PITFLING_MINGW_TRIPLET}-gcc-ar-posix CACHE FILEPATH "archiver")
 set(CMAKE_RANLIB ${PITFLING_MINGW_TRIPLET}-gcc-ranlib-posix CACHE FILEPATH "ranlib")
+set(CMAKE_STRIP ${PITFLING_MINGW_TRIPLET}-strip CACHE FILEPATH "strip")
 
-if(DEFINED ENV{PITFLING_WINDOWS_DEPS})
+if(PITFLING_WINDOWS_DEPS)
+  # given on the command line or by the preset (CMakePresets.json)
+elseif(DEFINED ENV{PITFLING_WINDOWS_DEPS})
   set(PITFLING_WINDOWS_DEPS "$ENV{PITFLING_WINDOWS_DEPS}")
 else()
   get_filename_component(PITFLING_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build-windows/deps" ABSOLUTE)

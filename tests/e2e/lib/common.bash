@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: a private Xvfb, the game started in a data folder, xdotool
 # helpers and pixel checks with ImageMagick. Each script is called as: script.sh BINARY DATA_DIR
 set -euo pipefail
+# shellcheck source=tools/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/lib.sh"
 
 binary=$1
 data_dir=$2
@@ -46,27 +48,10 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY. A number is free when neither its
-# lock file nor its socket is left, and the server answering is the one started here, alive.
-# The screen is 640x480 unless another size (WIDTHxHEIGHT) is given; further arguments go to
-# Xvfb.
+# Starts Xvfb on a free display number (tools/lib.sh) and exports DISPLAY. The screen is 640x480
+# unless another size (WIDTHxHEIGHT) is given; further arguments go to Xvfb.
 start_x() {
-    local n first=$((90 + $$ % 40)) size=${1:-640x480}
-    shift || true
-    for n in $(seq "$first" 140) $(seq 90 "$first"); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            xdpyinfo >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    done
-    fail "no Xvfb display could be started"
+    xvfb_log=$work/xvfb.log start_xvfb "$@" || fail "no Xvfb display could be started"
 }
 
 # Starts a small window manager, as a desktop has one: fullscreen is the window manager's to grant.

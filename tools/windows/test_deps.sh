@@ -3,7 +3,7 @@
 # archives missing or damaged, the toolchain missing, a second run that builds nothing, a failed
 # build that leaves nothing behind, a DLL that needs a MinGW runtime DLL, and the smoke test.
 # It first brings the real build-windows/deps up to date (the whole build if it is not there).
-#   tools/windows/test-deps.sh
+#   tools/windows/test_deps.sh
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -22,7 +22,7 @@ make_tree() {
   local tree=$scratch/$1
   mkdir -p "$tree/tools/windows" "$tree/build-windows"
   cp "$here/deps.sh" "$here/mingw-w64-x86_64.cmake" "$here/smoke.c" "$tree/tools/windows/"
-  cp "$here/../deps-common.sh" "$tree/tools/"
+  cp "$here/../deps_common.sh" "$here/../lib.sh" "$tree/tools/"
   cp -r "$top/third_party" "$tree/third_party"
   chmod -R u+w "$tree/third_party"
   [ "${2:-}" != --prefix ] || cp -a "$top/build-windows/deps" "$tree/build-windows/deps"

@@ -1,33 +1,12 @@
 # Sourced by the scripts that build the libraries of other platforms from the pinned archives in
 # third_party/ (tools/windows/deps.sh, tools/web/deps.sh) and by the web build: installing the
-# Debian packages they need, checking the archives, the stamps that say a library is built, the
-# loop that builds what is not, and libmad's hand-written configuration. The caller sets
-# third_party, prefix, work, top, libraries and archive and recipe (by library), and defines die,
-# unpack and build_<library>.
+# Debian packages they need (tools/lib.sh), checking the archives, the stamps that say a library is
+# built, the loop that builds what is not, and libmad's hand-written configuration. The caller sets
+# third_party, prefix, work, top, libraries and archive and recipe (by library), and defines unpack
+# and build_<library>.
 
-# Installs the Debian packages among "$@" that are missing (as root), or stops naming them.
-need_packages() {
-  local missing=() p status
-  command -v dpkg-query >/dev/null || return 0
-  for p in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  [ "$(id -u)" -eq 0 ] || die "missing Debian packages: ${missing[*]} (install them as root: apt-get install ${missing[*]})"
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
-
-# Stops at the first of the commands that is not found, with the hint for what provides them.
-need_commands() { # HINT COMMAND...
-  local hint=$1 c
-  shift
-  for c in "$@"; do
-    command -v "$c" >/dev/null || die "$c not found$hint"
-  done
-}
+# shellcheck source=tools/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 expected_sum() { awk -v f="$1" '$2 == f || $2 == "*" f { print $1 }' "$third_party/SHA256SUMS"; }
 
