@@ -1,11 +1,11 @@
 # The Windows game's two packages, made by CPack (tools/windows/build.sh runs it):
 #   pitfling-VERSION-windows-x86_64.zip   the folder pitfling-VERSION/ to unpack and run (ZIP)
 #   pitfling-VERSION-setup.exe            its installer (NSIS, from tools/windows/NSIS.template.in)
-# Both hold what is installed here: the exe (stripped), the DLLs tools/windows/deps.sh lists in
+# Both hold what is installed here: the game and pitfling-verify.exe (stripped), the DLLs tools/windows/deps.sh lists in
 # dlls.txt, data/, and README.txt, COPYING.txt and licences/ with Windows' line ends, so that
 # Notepad shows them as text.
 
-install(TARGETS pitfling RUNTIME DESTINATION .)
+install(TARGETS pitfling pitfling-verify RUNTIME DESTINATION .)
 
 set(dll_list "${PITFLING_WINDOWS_DEPS}/dlls.txt")
 if(NOT EXISTS "${dll_list}")

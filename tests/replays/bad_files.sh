@@ -7,7 +7,7 @@ set -euo pipefail
 # alone and must answer alike.
 replay_headless() {
     case $(basename "$binary") in
-        pitfling-verify*) "$binary" "$1" ;;
+        *verify*) "$binary" "$1" ;;
         *) "$binary" --replay "$1" --headless ;;
     esac
 }

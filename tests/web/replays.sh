@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The web build under node: every golden replay, played headless through tools/web/replay.sh,
-# prints exactly the line the Linux build prints (the checksum of the whole game included); and
-# damaged recordings end it with status 1 and the desktop game's one line (replays/bad_files.sh,
-# run on the node build). Reports itself skipped (77) without a web build (tools/web/build.sh).
+# The web build under node: every golden replay, played through the verifier built for node
+# (tools/web/replay.sh), prints exactly the line the Linux game prints (the checksum of the whole
+# game included); and damaged recordings end the game built for node with status 1 and the desktop
+# game's one line (replays/bad_files.sh). Reports itself skipped (77) without a web build (tools/web/build.sh).
 # Usage: replays.sh LINUX_BINARY DATA_DIR
 set -euo pipefail
 binary=$1 data_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 goldens=$top/tests/replays
-if [ ! -f "$top/build-web/node/pitfling-node.js" ]; then
+if [ ! -f "$top/build-web/node/pitfling-node.js" ] ||
+    [ ! -f "$top/build-web/node/pitfling-verify-node.js" ]; then
     echo "SKIP: no web build (bash tools/web/build.sh)"
     exit 77
 fi

@@ -3,7 +3,8 @@
 # prints exactly the line the Linux build prints (the checksum of the whole game included), also
 # from a folder whose name is not ASCII, and so does the game unpacked in such a folder or given
 # a data folder there; --help and --version print to the console with status 0; and a file or a
-# data folder that cannot be used ends it with status 1, as on Linux.
+# data folder that cannot be used ends it with status 1, as on Linux. pitfling-verify.exe from the
+# same zip prints the same lines, every golden replay in one run.
 source "$(dirname "$0")/lib.bash" "$@"
 goldens=$(cd "$(dirname "$0")/../replays" && pwd)
 
@@ -53,4 +54,13 @@ run_windows "$work" --help
 run_windows "$work" --replay "$(windows_path "$work/missing.pfr")" --headless
 [ "$status" -eq 1 ] && grep -q "missing.pfr: No such file or directory" "$work/wine.err" ||
     fail "a missing recording: status $status, '$(cat "$work/wine.err")'"
-echo "Windows replays as Linux does"
+# The verifier beside the game: every golden replay at once, a line each in their order.
+exe_before=$exe
+exe="$game_dir/pitfling-verify.exe"
+recordings=()
+for recording in "$goldens"/*.pfr; do recordings+=("$(windows_path "$recording")"); done
+run_windows "$work" "${recordings[@]}"
+[ "$status" -eq 0 ] && [ "$(cat "$work/wine.out")" = "$(cat "$goldens"/*.expected)" ] ||
+    fail "pitfling-verify.exe: status $status, '$(cat "$work/wine.out")' $(cat "$work/wine.err")"
+exe=$exe_before
+echo "Windows replays as Linux does, the game and the verifier"
