@@ -214,18 +214,23 @@ void spikefield::lay_out() {
     }
 }
 
-void spikefield::wash(std::vector<double>& blood_map, double flood_height) const {
-    if (!(flood_height > washed_above)) return;
-    for (const spike& one : spikes) {
-        if (one.cell < blood_map.size() && blood_map[one.cell] > 0) {
-            blood_map[one.cell] -= wash_per_frame;
-        }
+namespace {
+// A flood above 10 washes a little blood off the cell under a spike, once a frame for every spike
+// on it, while any is left. Washing can leave a cell a hair below zero; a spike on it then shows a
+// shade off grey.
+void wash_cell(std::vector<double>& blood_map, std::size_t cell, double flood_height) {
+    if (flood_height > washed_above && cell < blood_map.size() && blood_map[cell] > 0) {
+        blood_map[cell] -= wash_per_frame;
     }
+}
+}  // namespace
+
+void spikefield::wash(std::vector<double>& blood_map, double flood_height) const {
+    for (const spike& one : spikes) wash_cell(blood_map, one.cell, flood_height);
 }
 
 void spikefield::update(std::vector<double>& blood_map, double flood_height) {
     const bool flooded = flood_height > 0;
-    const bool washing = flood_height > washed_above;
     // The places follow the flood only while it is above the floor; they are worked out again
     // only when that level changes.
     const double sunk_by = flooded ? flood_height : 0.0;
@@ -265,8 +270,7 @@ void spikefield::update(std::vector<double>& blood_map, double flood_height) {
             }
             if (shows) changed = true;
         }
-        // Washing can leave a cell a hair below zero; the spike then shows a shade off grey.
-        if (washing && blood > 0 && on_map) blood_map[one.cell] -= wash_per_frame;
+        wash_cell(blood_map, one.cell, flood_height);
         if (!moving) continue;
         const double drop_x = one.axis[0] * sink, drop_y = one.axis[1] * sink,
                      drop_z = one.axis[2] * sink;
