@@ -133,6 +133,8 @@ function(pitfling_web_programs)
   target_compile_options(pitfling_options INTERFACE -Wno-dollar-in-identifier-extension)
   pitfling_web_page(pitfling)
   pitfling_web_node_program(pitfling)
+  # The verifier serves the page nothing: only its node build is made.
+  set_target_properties(pitfling-verify PROPERTIES EXCLUDE_FROM_ALL ON)
   pitfling_web_node_program(pitfling-verify)
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL pitfling_web_programs)
