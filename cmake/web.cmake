@@ -27,7 +27,9 @@ endforeach()
 # own list under the same switch: GLU keeps its names (src/gfx/glu_web.cpp), so that list is empty.
 set(gl_names "${CMAKE_BINARY_DIR}/gl-names")
 configure_file("${web_deps}/include/gl4es/GL/gl_mangle.h" "${gl_names}/gl_mangle.h" COPYONLY)
-file(WRITE "${gl_names}/glu_mangle.h" "/* GLU keeps its names in the web build: src/gfx/glu_web.cpp */\n")
+# Written only when it changes, so that configuring again compiles nothing again.
+file(CONFIGURE OUTPUT "${gl_names}/glu_mangle.h"
+     CONTENT "/* GLU keeps its names in the web build: src/gfx/glu_web.cpp */\n")
 
 # SDL_INIT_CDROM is not in emscripten's SDL 1.2; the game asks for it and does without it.
 # MANGLE, gl_mangle.h's macro, takes an argument: CMake drops such a definition given as one, so
