@@ -28,7 +28,7 @@ constexpr double crosshair_half = 16.0;
 constexpr double crosshair_spin_degrees = 3.6;
 // The score climbs this many points a frame.
 constexpr std::int32_t score_climb = 25;
-constexpr double score_x = 320.0, score_y = 50.0;
+constexpr double score_y = 50.0;  // centred across the picture
 constexpr double clock_x = 20.0, clock_y = 50.0;
 constexpr double hud_text_scale = 20.0;
 // Above a minute the clock is white, down to 11 seconds yellow, from 10 red.
@@ -118,7 +118,7 @@ void hud::draw(const frame_state& state, const world& scene, assets& art) {
     draw_track();
     draw_crosshair(state, art);
     climb_shown_score(scene.score);
-    draw_centred_text(art.hud_font, format_text("%i", shown_score).c_str(), score_x, score_y,
+    draw_centred_text(art.hud_font, format_text("%i", shown_score).c_str(), centre_x, score_y,
                       hud_text_scale);
     draw_clock(state.seconds_left, art.hud_font);
     if (!notice.empty()) {
