@@ -128,6 +128,18 @@ function(pitfling_web_node_program target)
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -sNODERAWFS=1)
 endfunction()
 
+# The floor program (tools/frame_work/floor.cpp) as a page of its own, floor.html beside the
+# game's: the frames that only clear, swap and sleep, which tools/web/frame_rate.py measures beside
+# the game's. It reads no data.
+function(pitfling_web_floor)
+  add_executable(pitfling-floor "${CMAKE_SOURCE_DIR}/tools/frame_work/floor.cpp")
+  target_link_libraries(pitfling-floor PRIVATE pitfling_shell)
+  set_target_properties(pitfling-floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PITFLING_WEB_OUTPUT}")
+  target_link_options(pitfling-floor PRIVATE
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sINVOKE_RUN=0 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain)
+endfunction()
+
 # Run once every target of the top folder is made.
 function(pitfling_web_programs)
   pitfling_web_sources()
@@ -135,6 +147,7 @@ function(pitfling_web_programs)
   target_compile_options(pitfling_options INTERFACE -Wno-dollar-in-identifier-extension)
   pitfling_web_page(pitfling)
   pitfling_web_node_program(pitfling)
+  pitfling_web_floor()
   # The verifier serves the page nothing: only its node build is made.
   set_target_properties(pitfling-verify PROPERTIES EXCLUDE_FROM_ALL ON)
   pitfling_web_node_program(pitfling-verify)

@@ -8,12 +8,13 @@
 #   play   three people launched with the lever and a dozen shots fired;
 #   flood  Space held while shooting: the water rises to the top and stays, then, let go, sinks;
 #   crowd  twenty people launched about 1.3 s apart (the world ignores a launch while the next
-#          person still walks to the pad), then shots with twenty bodies in the room; the frames
-#          from the twentieth launch on are measured.
+#          person still walks to the pad), then shots with twenty bodies in the room; measured
+#          from the first launch, the launches' frames included.
 #
 # Prints, for each round, the frames counted, the median and p99 work of the floor and of each
 # phase, the start-up to the first swapped frame (the game's is in the intro) and the game against
-# the floor.
+# the floor: each phase's median and p99 over the floor's median (a frame of the game against a
+# frame that only clears and swaps; the floor's own p99 is scheduling noise).
 #
 # Usage: tools/frame_work.sh [--phases LIST] [--rounds N] [--marks] [--perf FILE] [BUILD_DIR]
 #   --phases LIST  the phases to play, of play,flood,crowd (default: all three)
@@ -154,9 +155,6 @@ for round in $(seq "$rounds"); do
                     shoot $((200 + (i * 41) % 300)) $((150 + (i * 29) % 120))
                     sleep 0.6
                 done
-                stop_perf
-                start_perf "$phase"
-                phase_from[$phase]=$(now)
                 for i in $(seq 12); do shoot $((180 + i * 25)) $((140 + (i % 4) * 30)); done
                 sleep 1 ;;
             *)
@@ -173,13 +171,12 @@ for round in $(seq "$rounds"); do
     floor_start=$(start_up "$work/floor.log")
     game_start=$(start_up "$work/game.log")
     echo "round $round (load average before: $load)"
-    printf '  %-6s %6s %10s %10s %16s\n' "" frames "median ms" "p99 ms" "median, p99 / floor"
+    printf '  %-6s %6s %10s %10s   %s\n' "" frames "median ms" "p99 ms" "median, p99 / floor's median"
     printf '  %-6s %6d %10.2f %10.2f\n' floor "$floor_n" "$floor_median" "$floor_p99"
     for phase in ${phases//,/ }; do
         read -r n median p99 <<<"$(stats "$work/game.log" "${phase_from[$phase]}" "${phase_to[$phase]}")"
-        awk -v name="$phase" -v n="$n" -v m="$median" -v p="$p99" -v fm="$floor_median" \
-            -v fp="$floor_p99" 'BEGIN {
-                printf "  %-6s %6d %10.2f %10.2f     %.2fx, %.2fx\n", name, n, m, p, m / fm, p / fp }'
+        awk -v name="$phase" -v n="$n" -v m="$median" -v p="$p99" -v fm="$floor_median" 'BEGIN {
+                printf "  %-6s %6d %10.2f %10.2f     %.2fx, %.2fx\n", name, n, m, p, m / fm, p / fm }'
     done
     awk -v gs="$game_start" -v fs="$floor_start" 'BEGIN {
         printf "  start-up: floor %.0f ms, game %.0f ms, %+.0f ms\n", fs, gs, gs - fs }'

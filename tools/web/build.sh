@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds Pitfling for the browser with Debian's emscripten, installing what is missing first:
 #   build-web/index.html, pitfling.js, pitfling.wasm, pitfling.data   the page, a static folder
-#   build-web/node/pitfling-node.js (+ .wasm)                          the same game under node, for
-#                                                                      headless replays (replay.sh)
+#   build-web/floor.html, pitfling-floor.js, pitfling-floor.wasm        the floor program's page, for
+#                                                                      tools/web/frame_rate.py
+#   build-web/node/pitfling-node.js, pitfling-verify-node.js (+ .wasm)  the game and the verifier
+#                                                                      under node, for headless
+#                                                                      replays (replay.sh)
 # The libraries come from the pinned archives in third_party/ (tools/web/deps.sh builds them once);
 # SDL 1.2 is emscripten's own, and OpenGL 1.x is gl4es on WebGL. The game itself is CMake's `web`
 # preset (cmake/web.cmake: the flags, the *_web.cpp files in place of their namesakes, the two
@@ -34,6 +37,7 @@ cd "$top"
 cmake --preset web >"$out/configure.log" 2>&1 || { tail -n 30 "$out/configure.log" >&2; die "CMake failed"; }
 cmake --build --preset web -j 2 || die "the game did not build"
 cp "$here/index.html" "$out/index.html"
+cp "$here/floor.html" "$out/floor.html"  # the floor program's page, for tools/web/frame_rate.py
 
 total=0
 for file in index.html pitfling.js pitfling.wasm pitfling.data; do
