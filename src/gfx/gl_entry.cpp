@@ -12,6 +12,12 @@ void look_up(function& entry, const char* name) {
 gl_entry_points looked_up() {
     gl_entry_points gl;
     look_up(gl.multi_draw_arrays, "glMultiDrawArrays");
+    look_up(gl.gen_buffers, "glGenBuffers");
+    look_up(gl.delete_buffers, "glDeleteBuffers");
+    look_up(gl.bind_buffer, "glBindBuffer");
+    look_up(gl.is_buffer, "glIsBuffer");
+    look_up(gl.buffer_data, "glBufferData");
+    look_up(gl.buffer_sub_data, "glBufferSubData");
     look_up(gl.gen_framebuffers, "glGenFramebuffers");
     look_up(gl.delete_framebuffers, "glDeleteFramebuffers");
     look_up(gl.bind_framebuffer, "glBindFramebuffer");

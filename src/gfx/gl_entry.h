@@ -1,8 +1,8 @@
 // OpenGL past 1.1, asked of the driver at run time. Windows' opengl32.dll exports only OpenGL
 // 1.1, so every later entry point the game calls is looked up through SDL once a context exists,
 // on every system alike. Where the driver lacks one it stays null, and its caller goes the way it
-// goes on any driver without it: the spikes go one draw a batch of spikes at a time without
-// glMultiDrawArrays, and the still picture is not kept without frame buffers and image copies.
+// goes on any driver without it: geometry is drawn from client arrays without buffer objects, and
+// the still picture is not kept without frame buffers and image copies.
 // Depends on SDL and GL.
 #pragma once
 
@@ -12,6 +12,13 @@
 struct gl_entry_points {
     // OpenGL 1.4
     PFNGLMULTIDRAWARRAYSPROC multi_draw_arrays = nullptr;
+    // Buffer objects: OpenGL 1.5
+    PFNGLGENBUFFERSPROC gen_buffers = nullptr;
+    PFNGLDELETEBUFFERSPROC delete_buffers = nullptr;
+    PFNGLBINDBUFFERPROC bind_buffer = nullptr;
+    PFNGLISBUFFERPROC is_buffer = nullptr;
+    PFNGLBUFFERDATAPROC buffer_data = nullptr;
+    PFNGLBUFFERSUBDATAPROC buffer_sub_data = nullptr;
     // Frame buffer objects: OpenGL 3.0 or GL_ARB_framebuffer_object
     PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
@@ -27,6 +34,12 @@ struct gl_entry_points {
     PFNGLGETRENDERBUFFERPARAMETERIVPROC get_renderbuffer_parameteriv = nullptr;
     // Image copies: OpenGL 4.3 or GL_ARB_copy_image
     PFNGLCOPYIMAGESUBDATAPROC copy_image_sub_data = nullptr;
+
+    // Every buffer-object entry point was found.
+    bool has_buffers() const {
+        return gen_buffers && delete_buffers && bind_buffer && is_buffer && buffer_data &&
+               buffer_sub_data;
+    }
 
     // Every frame-buffer entry point was found.
     bool has_frame_buffers() const {

@@ -1,12 +1,25 @@
 // Everything the game draws with, loaded once at start-up by the shell and handed to the view:
 // the six pictures, the two fonts (the HUD's and the popups'; each keeps its own glyph cache) and
-// the shotgun's model. Drawing binds textures and fills glyph caches, so the view takes it as a
-// non-const reference. Depends on gfx.
+// the shotgun's model, and the buffers the frame's parts are drawn from, each filled again only
+// when what it holds changed. Drawing binds textures, fills glyph caches and buffers, so the view
+// takes it as a non-const reference. Depends on gfx.
 #pragma once
 
 #include "gfx/font.h"
 #include "gfx/mesh.h"
 #include "gfx/texture.h"
+#include "gfx/vertex_batch.h"
+
+// One buffer for each part of the frame, in the order the frame draws them.
+struct frame_batches {
+    vertex_batch room;    // the stone room and the window's bars: filled once
+    vertex_batch spikes;  // every spike; filled when a spike moved or took blood
+    vertex_batch gun;     // the shotgun's model: filled once
+    vertex_batch people;  // every limb of every person drawn this frame
+    vertex_batch blood;   // the blood drops' sprites of this frame
+    vertex_batch water;   // the flood's surface
+    vertex_batch hud;     // the HUD's pictures: the handle and the crosshair
+};
 
 struct assets {
     texture stone;      // the room's walls and floor
@@ -18,4 +31,5 @@ struct assets {
     font hud_font;
     font popup_font;
     mesh shotgun_mesh;
+    frame_batches batches;
 };

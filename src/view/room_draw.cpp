@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include <vector>
+#include <cstdint>
 
 #include "view/assets.h"
 #include "view/blood_draw.h"
@@ -142,33 +142,31 @@ room_quad window_bar(int i) {
              {0.2, 0, bar_x, c + bar_half_width, bar_bottom}}};
 }
 
-// The room's quads as vertex arrays, in the floats GL makes of each corner's coordinates and of
-// its quad's grey and normal. Sent between glBegin and glEnd, the room came out differently now
-// and then under Mesa's software renderer: the window bars took other texels, depending on what
-// had been sent before. From arrays it is the same on every frame (bench/README.md).
-struct room_arrays {
-    std::vector<GLfloat> positions, normals, colours, texture_coordinates;
-
-    room_arrays() {
-        const auto add = [this](const room_quad& quad) {
-            const GLfloat grey = static_cast<GLfloat>(quad.shade) / 255.0f;
-            for (const room_corner& c : quad.corners) {
-                positions.insert(positions.end(),
-                                 {static_cast<GLfloat>(c.x), static_cast<GLfloat>(c.y),
-                                  static_cast<GLfloat>(c.z)});
-                normals.insert(normals.end(), {static_cast<GLfloat>(quad.normal_x),
-                                               static_cast<GLfloat>(quad.normal_y),
-                                               static_cast<GLfloat>(quad.normal_z)});
-                colours.insert(colours.end(), {grey, grey, grey});
-                texture_coordinates.insert(texture_coordinates.end(),
-                                           {static_cast<GLfloat>(c.u), static_cast<GLfloat>(c.v)});
-            }
-        };
-        for (const room_quad& quad : room_quads) add(quad);
-        for (int i = 0; i < bar_count; ++i) add(window_bar(i));
-    }
-    GLsizei vertex_count() const { return static_cast<GLsizei>(positions.size() / 3); }
-};
+// The room's quads in a batch, in the floats GL makes of each corner's coordinates and of its
+// quad's grey and normal. Sent between glBegin and glEnd, the room came out differently now and
+// then under Mesa's software renderer: the window bars took other texels, depending on what had
+// been sent before. From a buffer it is the same on every frame.
+void fill_room(vertex_batch& batch) {
+    const auto add = [&batch](const room_quad& quad) {
+        batch.add_quad(static_cast<std::uint32_t>(batch.vertices.size()));
+        for (const room_corner& c : quad.corners) {
+            batch_vertex v;
+            v.position[0] = static_cast<float>(c.x);
+            v.position[1] = static_cast<float>(c.y);
+            v.position[2] = static_cast<float>(c.z);
+            v.normal[0] = static_cast<float>(quad.normal_x);
+            v.normal[1] = static_cast<float>(quad.normal_y);
+            v.normal[2] = static_cast<float>(quad.normal_z);
+            v.colour[0] = v.colour[1] = v.colour[2] = quad.shade;
+            v.texcoord[0] = static_cast<float>(c.u);
+            v.texcoord[1] = static_cast<float>(c.v);
+            batch.vertices.push_back(v);
+        }
+    };
+    batch.clear();
+    for (const room_quad& quad : room_quads) add(quad);
+    for (int i = 0; i < bar_count; ++i) add(window_bar(i));
+}
 
 // What the room leaves for the draws after it: the stone bound with texturing on, and the
 // colour, normal and texture coordinate of the last bar's last corner.
@@ -185,20 +183,12 @@ void leave_room_state(assets& art) {
 }  // namespace
 
 void draw_room(assets& art) {
-    static const room_arrays room;
+    vertex_batch& room = art.batches.room;
+    if (room.vertices.empty()) fill_room(room);
     glEnable(GL_TEXTURE_2D);
     art.stone.bind();
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, room.positions.data());
-    glNormalPointer(GL_FLOAT, 0, room.normals.data());
-    glColorPointer(3, GL_FLOAT, 0, room.colours.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, room.texture_coordinates.data());
-    glDrawArrays(GL_QUADS, 0, room.vertex_count());
-    glPopClientAttrib();
+    room.draw(GL_TRIANGLES, vertex_batch::with_normals | vertex_batch::with_colours |
+                                vertex_batch::with_texcoords);
     leave_room_state(art);
 }
 
