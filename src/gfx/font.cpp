@@ -83,6 +83,7 @@ int font::load(const char* path) {
     glyph_cache.resize(cache_size_at_load);
     strings.clear();
     laid_out.clear();
+    vertices_allowed = 0;
     return 0;
 }
 

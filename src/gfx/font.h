@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,7 @@ private:
 struct laid_out_text {
     std::size_t first_index = 0;
     std::size_t index_count = 0;
+    std::uint64_t last_drawn = 0;  // the font's count of draws when it was last drawn
 };
 
 // A TrueType face and its glyph cache. A font whose load failed (or never happened) has no face:
@@ -74,12 +76,15 @@ public:
     std::vector<std::unique_ptr<glyph>> glyph_cache;
     FT_Library library = nullptr;  // each font has a FreeType library of its own, made by load
     FT_Face face = nullptr;
-    // The strings drawn since the batch was last emptied, laid out in text units: the points of
-    // every contour once, and two indices a segment, the closing one included. Keyed by the
-    // string's character codes. The batch is emptied when it grows past a bound, so a score that
-    // changes every frame leaves no trail; the strings still in use are laid out again.
+    // The strings drawn lately, laid out in text units: the points of every contour once, and two
+    // indices a segment, the closing one included. Keyed by the string's character codes. When
+    // the batch has grown past a bound, the strings not drawn lately are dropped and the rest
+    // laid out again, so a score that changes every frame leaves no trail, and what is sent again
+    // when a string is added stays small.
     vertex_batch strings;
     std::unordered_map<std::u32string, laid_out_text> laid_out;
+    std::uint64_t draws = 0;           // strings drawn so far
+    std::size_t vertices_allowed = 0;  // the batch is pruned when it holds more; 0 until laid out
 
     font() = default;
     font(const font&) = delete;
@@ -118,4 +123,8 @@ public:
 
 private:
     void draw_laid_out(const std::u32string& codes);
+    // Appends the string's segments to the batch.
+    laid_out_text append(const std::u32string& codes);
+    // Drops the strings not drawn lately and lays out the others again.
+    void prune();
 };

@@ -4,6 +4,7 @@
 // scale and alignment are the caller's. Depends on OpenGL and the vertex batch.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gfx/font.h"
@@ -12,9 +13,12 @@ namespace {
 // Font units per text unit, for widths and drawn points alike.
 constexpr float font_units_per_text_unit = 1100.0f;
 
-// Past this many vertices the batch is emptied before the next string is laid out: a few screens
-// of text, the intro's eighteen lines among them, fit well within it.
-constexpr std::size_t most_vertices_kept = std::size_t{1} << 16;
+// Past this many vertices, or twice what the strings drawn lately hold if that is more, the
+// batch is pruned before the next string is laid out. A HUD's texts fit in it many times over;
+// the intro's eighteen lines need more, and get it.
+constexpr std::size_t fewest_vertices_allowed = 4096;
+// A string drawn within this many draws of the font is still in use.
+constexpr std::uint64_t draws_in_use = 32;
 
 // Each byte is one character code; bytes 128 to 255 are codes 128 to 255, never negative.
 unsigned code_of(char byte) {
@@ -43,12 +47,35 @@ double font::measure(const char* text) {
 }
 
 const laid_out_text& font::lay_out(const std::u32string& codes) {
+    ++draws;
     const auto found = laid_out.find(codes);
-    if (found != laid_out.end()) return found->second;
-    if (strings.vertices.size() > most_vertices_kept) {
-        strings.clear();
-        laid_out.clear();
+    if (found != laid_out.end()) {
+        found->second.last_drawn = draws;
+        return found->second;
     }
+    if (strings.vertices.size() > std::max(vertices_allowed, fewest_vertices_allowed)) prune();
+    laid_out_text placed = append(codes);
+    placed.last_drawn = draws;
+    strings.changed();
+    return laid_out.emplace(codes, placed).first->second;
+}
+
+void font::prune() {
+    std::unordered_map<std::u32string, laid_out_text> kept;
+    for (const auto& [codes, placed] : laid_out) {
+        if (placed.last_drawn + draws_in_use >= draws) kept.emplace(codes, placed);
+    }
+    strings.clear();
+    laid_out.clear();
+    for (const auto& [codes, placed] : kept) {
+        laid_out_text again = append(codes);
+        again.last_drawn = placed.last_drawn;
+        laid_out.emplace(codes, again);
+    }
+    vertices_allowed = 2 * strings.vertices.size();
+}
+
+laid_out_text font::append(const std::u32string& codes) {
     laid_out_text placed;
     placed.first_index = strings.indices.size();
     // The k-th glyph stands at the sum of the first k advances. Each point is the float GL took
@@ -77,8 +104,7 @@ const laid_out_text& font::lay_out(const std::u32string& codes) {
         pen += shown->advance_x / font_units_per_text_unit;
     }
     placed.index_count = strings.indices.size() - placed.first_index;
-    strings.changed();
-    return laid_out.emplace(codes, placed).first->second;
+    return placed;
 }
 
 void font::draw_laid_out(const std::u32string& codes) {

@@ -279,21 +279,61 @@ TEST_P(TextDrawing, AStringIsLaidOutOnceAndDrawnFromTheBatchAgain) {
 }
 
 TEST_P(TextDrawing, AScoreClimbingForeverLeavesNoTrailInTheBatch) {
-    // Every frame a new string, as the score climbs: the batch is emptied when it grows too
-    // large, and what is drawn after that is right.
+    // Every frame a new score beside the same clock, as the score climbs: the strings no longer
+    // drawn are dropped from the batch, and what is drawn after that is right.
     size_t largest = 0;
     for (int score = 0; score < 40000; score += 25) {
         f.draw(std::to_string(score).c_str());
+        f.draw("0:45");
         largest = std::max(largest, laid_out_vertices(f));
     }
-    EXPECT_LE(largest, (size_t{1} << 16) + 1000);
-    EXPECT_LT(f.laid_out.size(), 1600u);
-    for (const char* text : {"39975", "12345", "Great work, son!"}) {
+    EXPECT_LE(largest, 16384u);
+    EXPECT_LT(f.laid_out.size(), 100u);
+    for (const char* text : {"39975", "0:45", "12345", "Great work, son!"}) {
         EXPECT_EQ(
             compare_segments(record_feedback([&] { f.draw(text); }),
                              expected_text_segments(f, text, origin_x, origin_y, scale, scale)),
             "")
             << text;
+    }
+}
+
+TEST_P(TextDrawing, ManyStringsInUseAtOnceStayLaidOut) {
+    // Eighteen long lines and a prompt, as the intro shows, are more than the batch holds at
+    // first: they are all kept, and frame after frame nothing is laid out again.
+    std::vector<std::string> lines;
+    for (int k = 0; k < 18; ++k) {
+        lines.push_back("Go forth, Malvorn Jr.! " + std::to_string(k));
+    }
+    const auto intro_frame = [&] {
+        for (const std::string& line : lines) f.draw(line.c_str());
+        f.draw("CLICK");
+    };
+    intro_frame();
+    const size_t kept = laid_out_vertices(f);
+    ASSERT_GT(kept, 4096u);
+    // Where each line's segments lie: a line laid out again would move.
+    std::vector<size_t> placed;
+    for (const std::string& line : lines) {
+        placed.push_back(f.laid_out.at(std::u32string(line.begin(), line.end())).first_index);
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        f.draw(std::to_string(frame).c_str());  // and now and then another string
+        intro_frame();
+    }
+    for (const std::string& line : lines) {
+        const char* text = line.c_str();
+        EXPECT_EQ(
+            compare_segments(record_feedback([&] { f.draw(text); }),
+                             expected_text_segments(f, text, origin_x, origin_y, scale, scale)),
+            "")
+            << text;
+    }
+    EXPECT_LE(laid_out_vertices(f), kept + 1000);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(f.laid_out.at(std::u32string(lines[k].begin(), lines[k].end())).first_index,
+                  placed[k])
+            << lines[k];
     }
 }
 
