@@ -81,6 +81,9 @@ int font::load(const char* path) {
     // Glyphs of an earlier face would not belong to this one.
     glyph_cache.clear();
     glyph_cache.resize(cache_size_at_load);
+    strings.clear();
+    laid_out.clear();
+    vertices_allowed = 0;
     return 0;
 }
 

@@ -1,12 +1,16 @@
-// The HUD and the end screen, drawn in picture pixels over the finished scene. Depends on GL, the
-// frame state, the pull and crosshair pictures and the HUD font, format_text, and the world's
-// score and longest juggle.
+// The HUD and the end screen, drawn in picture pixels over the finished scene: the handle, the
+// track and the crosshair from the HUD's batch (three draws), each text in one draw from the HUD
+// font's batch. Depends on GL, the vertex batch, the frame state, the pull and crosshair pictures
+// and the HUD font, format_text, and the world's score and longest juggle.
 #include "view/hud.h"
 
 #include <GL/gl.h>
 
-#include "gfx/box.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "gfx/font.h"
+#include "gfx/vertex_batch.h"
 #include "services/picture_size.h"
 #include "services/text.h"
 #include "view/assets.h"
@@ -43,23 +47,78 @@ void white() {
     glColor3ub(255, 255, 255);
 }
 
-void draw_lever_handle(double lever_offset, assets& art) {
+// The HUD's batch: the handle's quad, the track's two ends, then the crosshair's quad, each
+// corner the float GL took from glVertex2d. Quads' corners run (x0,y0) (x1,y0) (x1,y1) (x0,y1)
+// with the whole texture over them, as draw_textured_rectangle sends them.
+constexpr std::uint32_t handle_first = 0, track_first = 4, crosshair_first = 6;
+constexpr std::size_t handle_indices = 0, track_indices = 6, crosshair_indices = 8;
+constexpr std::size_t quad_index_count = 6, line_index_count = 2;
+
+void set_rectangle(vertex_batch& batch, std::uint32_t first, double x0, double y0, double x1,
+                   double y1) {
+    const double corners[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        batch_vertex& v = batch.vertices[first + i];
+        v.position[0] = static_cast<float>(corners[i][0]);
+        v.position[1] = static_cast<float>(corners[i][1]);
+        v.texcoord[0] = static_cast<float>(corners[i][2]);
+        v.texcoord[1] = static_cast<float>(corners[i][3]);
+    }
+}
+
+// Indices for one of the HUD's quads. A quad alone between glBegin and glEnd reached Mesa's
+// rasteriser as the fan 0 1 2, 0 2 3, not as the pair a run of quads makes (vertex_batch's
+// add_quad): with the other pair the turning crosshair took a texel or two otherwise.
+void add_lone_quad(vertex_batch& batch, std::uint32_t first) {
+    batch.indices.insert(batch.indices.end(),
+                         {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+// The batch with the handle where the lever puts it; filled again only when the handle moved.
+vertex_batch& hud_pictures(double lever_offset, assets& art) {
+    vertex_batch& pictures = art.batches.hud;
+    if (pictures.vertices.empty()) {
+        pictures.vertices.resize(crosshair_first + 4);
+        add_lone_quad(pictures, handle_first);
+        pictures.indices.insert(pictures.indices.end(), {track_first, track_first + 1});
+        add_lone_quad(pictures, crosshair_first);
+        pictures.vertices[track_first].position[0] = static_cast<float>(track_left);
+        pictures.vertices[track_first].position[1] = static_cast<float>(track_y);
+        pictures.vertices[track_first + 1].position[0] = static_cast<float>(track_right);
+        pictures.vertices[track_first + 1].position[1] = static_cast<float>(track_y);
+        set_rectangle(pictures, crosshair_first, -crosshair_half, -crosshair_half, crosshair_half,
+                      crosshair_half);
+        pictures.changed();
+    }
     const double left = lever_offset + handle_margin;
+    if (pictures.vertices[handle_first].position[0] != static_cast<float>(left)) {
+        set_rectangle(pictures, handle_first, left, handle_top, left + handle_size,
+                      handle_top + handle_size);
+        pictures.changed();
+    }
+    return pictures;
+}
+
+// What a textured rectangle sent corner by corner left current: its last corner's texture
+// coordinates.
+void leave_rectangle_state() {
+    glTexCoord2d(0, 1);
+}
+
+void draw_lever_handle(vertex_batch& pictures, assets& art) {
     white();
     glEnable(GL_TEXTURE_2D);
     art.pull.bind();
-    draw_textured_rectangle(left, handle_top, left + handle_size, handle_top + handle_size);
+    pictures.draw(GL_TRIANGLES, vertex_batch::with_texcoords, handle_indices, quad_index_count);
+    leave_rectangle_state();
     glDisable(GL_TEXTURE_2D);
 }
 
-void draw_track() {
+void draw_track(vertex_batch& pictures) {
     glColor3ub(155, 155, 155);
     glLineWidth(track_width_px);
     glTranslated(0.0, 0.0, behind_handle);  // stays for the rest of the HUD
-    glBegin(GL_LINES);
-    glVertex2d(track_left, track_y);
-    glVertex2d(track_right, track_y);
-    glEnd();
+    pictures.draw(GL_LINES, 0, track_indices, line_index_count);
 }
 
 void draw_clock(int seconds_left, font& lettering) {
@@ -92,7 +151,7 @@ void draw_centred_text(font& lettering, const char* text, double x, double y, do
     glPopMatrix();
 }
 
-void hud::draw_crosshair(const frame_state& state, assets& art) {
+void hud::draw_crosshair(const frame_state& state, vertex_batch& pictures, assets& art) {
     glPushMatrix();
     glTranslated(state.mouse_x, state.mouse_y, 0.0);
     crosshair_angle += crosshair_spin_degrees;
@@ -100,7 +159,8 @@ void hud::draw_crosshair(const frame_state& state, assets& art) {
     glTranslated(0.0, 0.0, behind_track);
     art.crosshair.bind();
     white();
-    draw_textured_rectangle(-crosshair_half, -crosshair_half, crosshair_half, crosshair_half);
+    pictures.draw(GL_TRIANGLES, vertex_batch::with_texcoords, crosshair_indices, quad_index_count);
+    leave_rectangle_state();
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
 }
@@ -114,9 +174,10 @@ void hud::climb_shown_score(std::int32_t score) {
 }
 
 void hud::draw(const frame_state& state, const world& scene, assets& art) {
-    draw_lever_handle(state.lever_offset, art);
-    draw_track();
-    draw_crosshair(state, art);
+    vertex_batch& pictures = hud_pictures(state.lever_offset, art);
+    draw_lever_handle(pictures, art);
+    draw_track(pictures);
+    draw_crosshair(state, pictures, art);
     climb_shown_score(scene.score);
     draw_centred_text(art.hud_font, format_text("%i", shown_score).c_str(), centre_x, score_y,
                       hud_text_scale);

@@ -14,6 +14,7 @@
 #include <string>
 
 class font;
+class vertex_batch;
 class world;
 struct assets;
 struct frame_state;
@@ -39,5 +40,5 @@ public:
 
 private:
     void climb_shown_score(std::int32_t score);
-    void draw_crosshair(const frame_state& state, assets& art);
+    void draw_crosshair(const frame_state& state, vertex_batch& pictures, assets& art);
 };

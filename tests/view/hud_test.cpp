@@ -163,6 +163,42 @@ TEST_F(Hud, HandleTrackAndCrosshairStandWhereTheyShouldAtTheirDepths) {
     for (size_t i = 1; i < lines.size(); ++i) expect_colour(lines[i].vertices[0], white, "texts");
 }
 
+TEST_F(Hud, TheHandleFollowsTheLeverFromFrameToFrame) {
+    // The handle's corners are kept from frame to frame and written again when the lever moves:
+    // a handle left where it was, or moved once and no more, shows here.
+    frame_state state;
+    state.mouse_x = 400;
+    state.mouse_y = 300;
+    for (const double offset : {0.0, 0.0, 37.5, 300.0, 300.0, 0.0}) {
+        state.lever_offset = offset;
+        const double left = offset + 20;
+        set_window_projection();  // as every frame does: the HUD leaves its depth shift behind
+        const auto drawn = record_feedback([&] { draw_hud(state); });
+        expect_quad(
+            polygon_vertices_at(drawn, 0.5),
+            {{left, 100, 0, 0}, {left + 64, 100, 1, 0}, {left + 64, 36, 1, 1}, {left, 36, 0, 1}},
+            "handle at " + std::to_string(offset));
+    }
+}
+
+TEST_F(Hud, LeavesTexturingOffTheLastCornersTextureCoordinatesAndNoArraysOn) {
+    // What the pictures drawn corner by corner left for the draws after them.
+    frame_state state;
+    glTexCoord2d(0.3, 0.4);
+    draw_hud(state);
+    GLfloat texcoord[4];
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texcoord);
+    EXPECT_EQ(texcoord[0], 0.0f);
+    EXPECT_EQ(texcoord[1], 1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Hud, TheCrosshairTurnsAFullCircleEveryHundredFrames) {
     frame_state state;
     for (int frame = 0; frame < 100; ++frame) record_feedback([&] { draw_hud(state); });
