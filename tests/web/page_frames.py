@@ -10,7 +10,8 @@ every timer and animation-frame callback is timed. For each frame the page keeps
 (the delay -1 for an animation frame), and for the frame with the most calls and the frame with
 the most draws, their index and calls by name. Callbacks that drew nothing (the sound's timers)
 count in the main thread's time and in `quiet` (how many) and `quietBusy` (their ms) but are no
-frame."""
+frame. Calls made outside any timer are kept by name in `outside`: the game's start-up and its
+first frame run in the page's call of the game's main, before its first sleep."""
 
 import os
 
@@ -20,13 +21,15 @@ COUNT_CALLS = """
 (function () {
   var stats = window.frameStats = {};
   var calls = null;  // the calls of the callback running now, by name
+  var outside = {};  // the calls made outside any timer: the start-up, from the page's own script
   function wrapGL(proto) {
     Object.getOwnPropertyNames(proto).forEach(function (name) {
       var d = Object.getOwnPropertyDescriptor(proto, name);
       if (!d || typeof d.value !== "function" || name === "constructor") return;
       var f = d.value;
       proto[name] = function () {
-        if (calls) calls[name] = (calls[name] || 0) + 1;
+        var into = calls || outside;
+        into[name] = (into[name] || 0) + 1;
         return f.apply(this, arguments);
       };
     });
@@ -81,6 +84,7 @@ COUNT_CALLS = """
   window.resetFrameStats = function () {
     stats.frames = []; stats.busy = 0; stats.quiet = 0; stats.quietBusy = 0; stats.first = null; stats.last = null;
     stats.names = {}; stats.mostCalls = null; stats.mostDraws = null;
+    stats.outside = outside = {};
   };
   window.resetFrameStats();
 })();

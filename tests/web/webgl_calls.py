@@ -10,7 +10,8 @@ their draws and their calls by name.
 The counting itself is checked on the floor page (floor.html: frames that only clear and swap):
 each of its frames must count its one clear and pass the same limits, so a counter that saw
 nothing cannot pass the game. And each replay must end on the desktop game's own line, with a
-frame counted for each frame drawn, so a replay that did not play cannot pass either.
+frame counted for each frame drawn after the first (which the page draws with the start-up, in no
+timer), so a replay that did not play cannot pass either.
 
 A game whose frames go over the limits is given up after a score of such frames (unless --whole):
 its worst frames so far are named then. Reports itself skipped (77) without a web build
@@ -75,8 +76,9 @@ def worst_frames(stats):
         if not kept or any(kept["index"] == other["index"] for other, _ in said):
             continue
         names = sorted(kept["names"].items(), key=lambda item: (-item[1], item[0]))
-        said.append((kept, "frame %d: %d WebGL calls, %d draws; by name: %s" % (
-            kept["index"] + 1, kept["total"], kept["draws"],
+        # The game's frames from 1: its first is drawn with the start-up and counted in none.
+        said.append((kept, "the game's frame %d: %d WebGL calls, %d draws; by name: %s" % (
+            kept["index"] + 2, kept["total"], kept["draws"],
             ", ".join("%s %d" % item for item in names))))
     return "\n       ".join(words for _, words in said)
 
@@ -120,9 +122,11 @@ def check_game(base, game, data, recording, whole):
     if stopped:
         within_limits(name, stats, ", " + stopped)
         return desktop
-    # The game's last frame leaves it and draws nothing: each other frame is one drawn.
+    # A recording's last frame leaves the game and draws nothing, and its first is drawn in the
+    # page's call of the game's main, with the start-up, before the first timer: every frame
+    # between is one counted.
     browser.check(line is not None and line.endswith('"%s"' % desktop) and
-                  len(stats["frames"]) >= played - 1,
+                  len(stats["frames"]) >= played - 2,
                   "%s plays in the page to the desktop game's line, a frame counted for each "
                   "drawn: %r, %d frames counted of %d" % (name, line, len(stats["frames"]), played))
     browser.check(not stats["errors"], "%s: no console errors: %s" % (name, stats["errors"]))

@@ -19,13 +19,19 @@ asked for and how long it took to come; the callbacks that drew nothing, the sou
 time), and WebGL calls and draws a frame (median and most), with the ten most frequent calls by
 name.
 
+With --timers, the browser's own pacing instead: a page of its own whose frames clear the canvas,
+spin the main thread for a given time (0, 5, 8 ms) and then wait for the next frame as the game
+does (a timer of 10 ms), with shorter timers, or for an animation frame; its frames a second each.
+
 Usage: frame_rate.py [--site DIR] [--runs N] [RECORDING...]
+       frame_rate.py --timers
 (default: the golden games tests/replays/flood.pfr and shots.pfr, one run each)."""
 
 import argparse
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -62,14 +68,54 @@ def report(label, stats, note=""):
           ", ".join("%s %.0f" % (name, calls / count) for name, calls in top))
 
 
+TIMERS_PAGE = """<!doctype html><canvas id="c" width="640" height="480"></canvas><script>
+var q = new URLSearchParams(location.search), wait = Number(q.get("wait")), work = Number(q.get("work"));
+var gl = document.getElementById("c").getContext("webgl", {antialias: false});
+var n = 0, start = 0;
+function frame() {
+  gl.clearColor(n % 2, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  for (var end = performance.now() + work; performance.now() < end;) {}
+  if (++n === 10) start = performance.now();
+  if (n === 310) { window.rate = 300000 / (performance.now() - start); return; }
+  if (wait < 0) requestAnimationFrame(frame); else setTimeout(frame, wait);
+}
+frame();
+</script>
+"""
+
+
+def timers():
+    """The browser's frames a second for each work and wait, 300 frames after 10."""
+    with tempfile.TemporaryDirectory() as folder, browser.static_server(folder) as base:
+        with open(os.path.join(folder, "timers.html"), "w") as page:
+            page.write(TIMERS_PAGE)
+        driver = browser.browser()
+        try:
+            for work in (0, 5, 8):
+                rates = []
+                for wait in (10, 8, 4, 1, 0, -1):
+                    driver.get(base + "timers.html?wait=%d&work=%d" % (wait, work))
+                    rate = browser.wait_for(lambda: driver.execute_script("return window.rate"), 60)
+                    rates.append("%s %.1f" % ("animation frame" if wait < 0 else
+                                              "timer %d ms" % wait, rate or 0))
+                print("work %d ms a frame, frames a second: %s" % (work, ", ".join(rates)), flush=True)
+        finally:
+            driver.quit()
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--site", default=browser.SITE)
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--timers", action="store_true",
+                        help="the browser's own pacing: timers and animation frames, no game")
     parser.add_argument("recordings", nargs="*",
                         default=[os.path.join(TOP, "tests", "replays", name)
                                  for name in ("flood.pfr", "shots.pfr")])
     args = parser.parse_args()
+    if args.timers:
+        return timers()
     for needed in ("pitfling.wasm", "floor.html", "pitfling-floor.wasm"):
         if not os.path.exists(os.path.join(args.site, needed)):
             print("no %s in %s (bash tools/web/build.sh)" % (needed, args.site), file=sys.stderr)
