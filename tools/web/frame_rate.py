@@ -11,85 +11,37 @@ it for the same number of frames, so the game's figures stand beside the page's 
 A frame is a timer callback that drew: the game's loop hands the page back to the browser between
 frames (SDL_Delay), and the browser calls it again from a timer. A wrapper around every WebGL
 function counts the calls each frame makes, by name; a wrapper around the timers and the animation
-frames times every callback the page runs. Printed for each page: frames a second (frames drawn
-over the wall time from the first to the last), the main thread's time in the page's callbacks a
-frame (median, and the share of the wall time), and WebGL calls and draws a frame (median and
-most), with the ten most frequent calls by name.
+frames times every callback the page runs (tests/web/page_frames.py: the same counting as the
+count test, tests/web/webgl_calls.py). Printed for each page: frames a second (frames drawn over
+the wall time from the first to the last), the main thread's time in the page's callbacks a frame
+(median, and the share of the wall time), what paces the frames (the delay each frame's timer
+asked for and how long it took to come; the callbacks that drew nothing, the sound's, and their
+time), and WebGL calls and draws a frame (median and most), with the ten most frequent calls by
+name.
+
+With --timers, the browser's own pacing instead: a page of its own whose frames clear the canvas,
+spin the main thread for a given time (0, 5, 8 ms) and then wait for the next frame as the game
+does (a timer of 10 ms), with shorter timers, or for an animation frame; its frames a second each.
 
 Usage: frame_rate.py [--site DIR] [--runs N] [RECORDING...]
+       frame_rate.py --timers
 (default: the golden games tests/replays/flood.pfr and shots.pfr, one run each)."""
 
 import argparse
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(TOP, "tests", "web"))
 import browser  # noqa: E402  the page's server and the browser, as the browser test has them
-
-COUNT_CALLS = """
-(function () {
-  var stats = window.frameStats = {frames: [], busy: 0, first: null, last: null, names: {}};
-  var calls = null;  // the calls of the callback running now, by name
-  function wrapGL(proto) {
-    Object.getOwnPropertyNames(proto).forEach(function (name) {
-      var d = Object.getOwnPropertyDescriptor(proto, name);
-      if (!d || typeof d.value !== "function" || name === "constructor") return;
-      var f = d.value;
-      proto[name] = function () {
-        if (calls) calls[name] = (calls[name] || 0) + 1;
-        return f.apply(this, arguments);
-      };
-    });
-  }
-  if (window.WebGLRenderingContext) wrapGL(WebGLRenderingContext.prototype);
-  if (window.WebGL2RenderingContext) wrapGL(WebGL2RenderingContext.prototype);
-  function timed(callback) {
-    return function () {
-      var outer = calls;
-      calls = {};
-      var start = performance.now();
-      try {
-        return callback.apply(this, arguments);
-      } finally {
-        var end = performance.now();
-        stats.busy += end - start;
-        var total = 0, draws = 0;
-        for (var name in calls) {
-          total += calls[name];
-          if (name === "drawArrays" || name === "drawElements") draws += calls[name];
-        }
-        if (total > 0) {
-          for (var n in calls) stats.names[n] = (stats.names[n] || 0) + calls[n];
-          stats.frames.push([end - start, total, draws]);
-          if (stats.first === null) stats.first = start;
-          stats.last = end;
-        }
-        calls = outer;
-      }
-    };
-  }
-  ["setTimeout", "setInterval", "requestAnimationFrame"].forEach(function (name) {
-    var original = window[name];
-    window[name] = function (callback) {
-      var args = Array.prototype.slice.call(arguments);
-      if (typeof callback === "function") args[0] = timed(callback);
-      return original.apply(window, args);
-    };
-  });
-  window.resetFrameStats = function () {
-    stats.frames = []; stats.busy = 0; stats.first = null; stats.last = null; stats.names = {};
-  };
-})();
-"""
-
-READ_STATS = "var s = window.frameStats; return [s.frames, s.busy, s.first, s.last, s.names];"
+import page_frames  # noqa: E402  the counting script and the replay in the page, the count test's
 
 
 def report(label, stats, note=""):
-    frames, busy, first, last, names = stats
+    frames, busy, first, last, names = (stats[k] for k in ("frames", "busy", "first", "last", "names"))
     if len(frames) < 2:
         print("%s: fewer than two frames drawn%s" % (label, note))
         return
@@ -101,6 +53,14 @@ def report(label, stats, note=""):
     print("%s: %d frames in %.1f s, %.1f frames a second%s" % (label, count, wall, count / wall, note))
     print("  main thread in the page's callbacks: median %.1f ms a frame, %.0f%% of the time" %
           (statistics.median(times), 100.0 * busy / (last - first)))
+    timers = [f for f in frames[1:] if f[3] >= 0]
+    if timers:
+        waits = sorted(f[4] for f in timers)
+        print("  between frames: timers asking %s ms came after median %.1f ms, p90 %.1f, most %.1f;"
+              " %d callbacks that drew nothing, %.1f ms in all" % (
+                  "/".join("%g" % a for a in sorted({f[3] for f in timers})),
+                  statistics.median(waits), waits[int(0.9 * (len(waits) - 1))], waits[-1],
+                  stats["quiet"], stats["quietBusy"]))
     print("  WebGL calls a frame: median %d, most %d; draws: median %d, most %d" %
           (statistics.median(totals), max(totals), statistics.median(draws), max(draws)))
     top = sorted(names.items(), key=lambda item: -item[1])[:10]
@@ -108,54 +68,54 @@ def report(label, stats, note=""):
           ", ".join("%s %.0f" % (name, calls / count) for name, calls in top))
 
 
-def replay_in_page(base, recording):
-    """Picks the recording in the page and measures it from the reload to the game's line."""
-    from selenium.webdriver.common.by import By
-    driver = browser.browser()
-    try:
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_CALLS})
-        driver.get(base + "index.html?fit=no")
-        browser.wait_for(lambda: driver.execute_script(
-            "return !!window.Module && !!Module.calledRun"), 60)
-        driver.find_element(By.ID, "replay").send_keys(os.path.abspath(recording))
-        logged = []
-
-        def ended():
-            logged.extend(driver.get_log("browser"))
-            return any("checksum" in e["message"] for e in logged)
-
-        browser.wait_for(ended, 3600, step=1)
-        if not ended():
-            return None, "no line from the game within an hour"
-        return driver.execute_script(READ_STATS), ""
-    finally:
-        driver.quit()
+TIMERS_PAGE = """<!doctype html><canvas id="c" width="640" height="480"></canvas><script>
+var q = new URLSearchParams(location.search), wait = Number(q.get("wait")), work = Number(q.get("work"));
+var gl = document.getElementById("c").getContext("webgl", {antialias: false});
+var n = 0, start = 0;
+function frame() {
+  gl.clearColor(n % 2, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  for (var end = performance.now() + work; performance.now() < end;) {}
+  if (++n === 10) start = performance.now();
+  if (n === 310) { window.rate = 300000 / (performance.now() - start); return; }
+  if (wait < 0) requestAnimationFrame(frame); else setTimeout(frame, wait);
+}
+frame();
+</script>
+"""
 
 
-def floor_in_page(base, frames):
-    """The floor page's first frames, as many as the game drew."""
-    driver = browser.browser()
-    try:
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_CALLS})
-        driver.get(base + "floor.html?seconds=%d" % max(10, frames // 10 + 10))
-        browser.wait_for(lambda: driver.execute_script(
-            "return window.frameStats.frames.length >= %d" % (frames + 1)), 600, step=0.5)
-        stats = driver.execute_script(READ_STATS)
-        # The first frame pays for the start-up; the floor is the frames that follow.
-        stats[0] = stats[0][1:frames + 1]
-        return stats
-    finally:
-        driver.quit()
+def timers():
+    """The browser's frames a second for each work and wait, 300 frames after 10."""
+    with tempfile.TemporaryDirectory() as folder, browser.static_server(folder) as base:
+        with open(os.path.join(folder, "timers.html"), "w") as page:
+            page.write(TIMERS_PAGE)
+        driver = browser.browser()
+        try:
+            for work in (0, 5, 8):
+                rates = []
+                for wait in (10, 8, 4, 1, 0, -1):
+                    driver.get(base + "timers.html?wait=%d&work=%d" % (wait, work))
+                    rate = browser.wait_for(lambda: driver.execute_script("return window.rate"), 60)
+                    rates.append("%s %.1f" % ("animation frame" if wait < 0 else
+                                              "timer %d ms" % wait, rate or 0))
+                print("work %d ms a frame, frames a second: %s" % (work, ", ".join(rates)), flush=True)
+        finally:
+            driver.quit()
+    return 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--site", default=browser.SITE)
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--timers", action="store_true",
+                        help="the browser's own pacing: timers and animation frames, no game")
     parser.add_argument("recordings", nargs="*",
                         default=[os.path.join(TOP, "tests", "replays", name)
                                  for name in ("flood.pfr", "shots.pfr")])
     args = parser.parse_args()
+    if args.timers:
+        return timers()
     for needed in ("pitfling.wasm", "floor.html", "pitfling-floor.wasm"):
         if not os.path.exists(os.path.join(args.site, needed)):
             print("no %s in %s (bash tools/web/build.sh)" % (needed, args.site), file=sys.stderr)
@@ -166,13 +126,14 @@ def main():
             for recording in args.recordings:
                 name = os.path.basename(recording)
                 started = time.time()
-                stats, why = replay_in_page(base, recording)
-                if stats is None:
+                stats, line, why = page_frames.replay_in_page(base, recording)
+                if line is None:
                     print("%s: %s" % (name, why))
                     continue
                 report("%s (run %d)" % (name, run + 1), stats,
                        ", %.0f s with the page's load" % (time.time() - started))
-                report("  the floor, as many frames", floor_in_page(base, len(stats[0])))
+                report("  the floor, as many frames",
+                       page_frames.floor_in_page(base, len(stats["frames"])))
     return 0
 
 
