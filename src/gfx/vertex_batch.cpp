@@ -25,6 +25,10 @@ void vertex_batch::add_quad(std::uint32_t first) {
     indices.insert(indices.end(), {first, first + 1, first + 3, first + 1, first + 2, first + 3});
 }
 
+void vertex_batch::add_immediate_quad(std::uint32_t first) {
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
 void vertex_batch::add_polygon(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i + 2 < count; ++i) {
         indices.insert(indices.end(), {first + i + 1, first + i + 2, first});
