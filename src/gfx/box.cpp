@@ -78,7 +78,17 @@ void draw_box(double size_x, double size_y, double size_z) {
 void add_box(vertex_batch& batch, const model_transform& placed, double size_x, double size_y,
              double size_z, const std::uint8_t (&colour)[4]) {
     // The corners as glVertex3d hands them on: the half extents worked in double, then floats.
+    // Each of the eight is placed once and shared by its three faces.
     const double half[3] = {size_x / 2, size_y / 2, size_z / 2};
+    float corners[8][4];
+    const auto corner_index = [](const int(&signs)[3]) {
+        return (signs[0] > 0 ? 1 : 0) | (signs[1] > 0 ? 2 : 0) | (signs[2] > 0 ? 4 : 0);
+    };
+    for (int i = 0; i < 8; ++i) {
+        placed.place(static_cast<float>((i & 1 ? 1 : -1) * half[0]),
+                     static_cast<float>((i & 2 ? 1 : -1) * half[1]),
+                     static_cast<float>((i & 4 ? 1 : -1) * half[2]), corners[i]);
+    }
     for (const box_face_shape& face : box_faces) {
         batch.add_immediate_quad(static_cast<std::uint32_t>(batch.vertices.size()));
         float face_normal[3] = {0, 0, 0};
@@ -87,9 +97,8 @@ void add_box(vertex_batch& batch, const model_transform& placed, double size_x, 
         placed.turn_normal(face_normal[0], face_normal[1], face_normal[2], normal);
         for (int i = 0; i < 4; ++i) {
             batch_vertex v;
-            placed.place(static_cast<float>(face.corners[i][0] * half[0]),
-                         static_cast<float>(face.corners[i][1] * half[1]),
-                         static_cast<float>(face.corners[i][2] * half[2]), v.position);
+            const float(&at)[4] = corners[corner_index(face.corners[i])];
+            std::copy(at, at + 4, v.position);
             std::copy(normal, normal + 3, v.normal);
             std::copy(colour, colour + 4, v.colour);
             v.texcoord[0] = texture_corners[i][0];

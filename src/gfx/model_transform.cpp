@@ -153,7 +153,7 @@ void model_transform::rotate(double degrees, double axis_x, double axis_y, doubl
     form_whole();
 }
 
-void model_transform::place(float x, float y, float z, float out[3]) const {
+void model_transform::place(float x, float y, float z, float out[4]) const {
     // The clip coordinates the matrix stack gives the corner, and where they land in the window.
     float wanted[4];
     for (int row = 0; row < 4; ++row) wanted[row] = row_times(whole, row, x, y, z);
@@ -199,6 +199,36 @@ void model_transform::place(float x, float y, float z, float out[3]) const {
         at[axis] = best;
     }
     std::memcpy(out, at, sizeof at);
+
+    // Under a perspective projection the depth still lands within a rounding of the corner's, and
+    // at a box's edge, where two faces meet at the same depth, a rounding decides which face shows.
+    // The point's fourth coordinate, 1 but for a few steps of a float, takes up the rounding: the
+    // projection weighs it into the clip depth alone (its column is 0 but there), by about 2,
+    // where the clip depth's own steps are hundreds of times coarser.
+    out[3] = 1.0f;
+    if (!perspective || p[14] == 0) return;
+    const auto clip_depth = [&](float w) {
+        float sum = p[2] * at[0];
+        sum = sum + p[6] * at[1];
+        sum = sum + p[10] * at[2];
+        return sum + p[14] * w;
+    };
+    const double without_w = static_cast<double>(clip_depth(0.0f));
+    const float start = static_cast<float>((static_cast<double>(wanted[2]) - without_w) / p[14]);
+    float best = start, best_miss = std::fabs(clip_depth(start) - wanted[2]);
+    float down = start, up = start;
+    for (int step = 0; step < widest_search && best_miss != 0; ++step) {
+        down = std::nextafter(down, -INFINITY);
+        up = std::nextafter(up, INFINITY);
+        for (const float candidate : {down, up}) {
+            const float miss = std::fabs(clip_depth(candidate) - wanted[2]);
+            if (miss < best_miss) {
+                best = candidate;
+                best_miss = miss;
+            }
+        }
+    }
+    out[3] = best;
 }
 
 void model_transform::turn_normal(float x, float y, float z, float out[3]) const {

@@ -7,7 +7,8 @@
 // the same matrices in the same floats, works out where the vertex stage would have put a corner,
 // and names the point in the eye's coordinates that lands there (or as near as floats allow) when
 // drawn under an identity model-view matrix: the draw gets the very clip coordinates the matrix
-// stack gave. Its normals are turned into the eye's coordinates too. The arithmetic is that of
+// stack gave (GL's lighting, worked in other coordinates, may round a lit colour differently).
+// Its normals are turned into the eye's coordinates too. The arithmetic is that of
 // Mesa's software renderer, on which the game's pictures are checked; any other renderer gets
 // the same places to within its own rounding. Reads GL's matrices once, when made.
 #pragma once
@@ -26,8 +27,9 @@ public:
     void scale(double x, double y, double z);
 
     // Where to send a corner at (x, y, z) under an identity model-view matrix (and the same
-    // projection) for the clip coordinates the matrix stack would give it.
-    void place(float x, float y, float z, float out[3]) const;
+    // projection) for the clip coordinates the matrix stack would give it: x y z w, w within a
+    // few steps of a float of 1.
+    void place(float x, float y, float z, float out[4]) const;
     // The normal GL would light a corner with, given (x, y, z) under the matrix stack: turned by
     // the inverse of the model-view matrix, transposed, and not made unit length again.
     void turn_normal(float x, float y, float z, float out[3]) const;

@@ -65,7 +65,7 @@ void vertex_batch::draw(unsigned mode, unsigned parts, std::size_t first, std::s
     const char* base = bound_vertices();
     constexpr GLsizei stride = sizeof(batch_vertex);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(batch_vertex, position));
+    glVertexPointer(4, GL_FLOAT, stride, base + offsetof(batch_vertex, position));
     if (parts & with_normals) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, base + offsetof(batch_vertex, normal));

@@ -12,9 +12,11 @@
 #include <vector>
 
 // One corner as the fixed pipeline takes it. Which of the parts a draw sends is the draw's
-// choice (vertex_batch::with_*): a part not sent leaves GL's current value in force.
+// choice (vertex_batch::with_*): a part not sent leaves GL's current value in force. The position
+// is homogeneous, w 1 unless a corner placed on the CPU needs its last rounding there
+// (model_transform.h).
 struct batch_vertex {
-    float position[3] = {0, 0, 0};
+    float position[4] = {0, 0, 0, 1};
     float normal[3] = {0, 0, 1};
     std::uint8_t colour[4] = {255, 255, 255, 255};
     float texcoord[2] = {0, 0};
