@@ -26,6 +26,9 @@ public:
     void rotate(double degrees, double x, double y, double z);
     void scale(double x, double y, double z);
 
+    // The model-view matrix as it stands, column by column.
+    const float* model_view() const { return modelview; }
+
     // Where to send a corner at (x, y, z) under an identity model-view matrix (and the same
     // projection) for the clip coordinates the matrix stack would give it: x y z w, w within a
     // few steps of a float of 1.
