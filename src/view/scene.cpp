@@ -81,6 +81,8 @@ void draw_water_plane(double level, vertex_batch& water) {
             v.position[2] = height;
             water.vertices.push_back(v);
         }
+        // Sent between glBegin and glEnd with positions alone, Mesa split the plane as it splits a
+        // quad from vertex arrays.
         water.add_quad(0);
     }
     glEnable(GL_BLEND);
