@@ -102,17 +102,21 @@ void draw_step(int which, game_scenes::scripted_game& game) {
         case spikes_step:
             draw_spike_field_facing(room.spike_field);
             break;
-        case people_step:
-            for (const auto& body : room.bodies) draw_person(*body, art);
-            break;
-        case blood_step:
-            for (const auto& drop : room.blood_drops) draw_blood_sprite(*drop, art);
-            break;
+        case people_step: {
+            people_drawing people;
+            for (const auto& body : room.bodies) people.add(*body, art);
+            people.send(art);
+        } break;
+        case blood_step: {
+            blood_drawing blood;
+            for (const auto& drop : room.blood_drops) blood.add(*drop, art);
+            blood.send(art);
+        } break;
         case popups_step:
             for (const auto& shown : room.popups) draw_popup(*shown, art.popup_font);
             break;
         case water_step:
-            draw_water_plane(room.water_level);
+            draw_water_plane(room.water_level, art.batches.water);
             break;
         case hud_step:
             glDisable(GL_LIGHTING);

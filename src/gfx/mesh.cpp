@@ -1,12 +1,15 @@
-// Loading a mesh from its file and drawing it as GL polygons. The reader itself lives in
-// bzw_reader.cpp. Drawing sets normals, texture coordinates and positions only; depends on GL.
+// Loading a mesh from its file and drawing it from a vertex batch, each face split as GL splits a
+// polygon. The reader itself lives in bzw_reader.cpp. Drawing sets normals, texture coordinates
+// and positions only; depends on GL and the vertex batch.
 #include "gfx/mesh.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gfx/bzw_reader.h"
+#include "gfx/vertex_batch.h"
 
 namespace {
 // The entry an index denotes, or null when the index lies outside the list. The reader lets any
@@ -26,9 +29,58 @@ void mesh::load(const char* path) {
     std::fclose(file);
 }
 
-void mesh::draw() const {
+namespace {
+// What GL's current normal and texture coordinate hold, the values a corner without its own
+// takes.
+struct current_values {
+    float normal[3] = {0, 0, 1};
+    float texcoord[2] = {0, 0};
+};
+
+current_values current_in_gl() {
+    current_values now;
+    float texcoord[4];
+    glGetFloatv(GL_CURRENT_NORMAL, now.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texcoord);
+    now.texcoord[0] = texcoord[0];
+    now.texcoord[1] = texcoord[1];
+    return now;
+}
+}  // namespace
+
+bool mesh::takes_current() const {
+    // Until a drawn corner brings its own normal, and its own texture coordinate, the corners
+    // take those current before the model.
+    bool normal_found = false, texcoord_found = false;
     for (const meshface& face : faces) {
-        glBegin(GL_POLYGON);
+        for (std::size_t corner = 0; corner < face.vertex_indices.size(); ++corner) {
+            const auto* position = at_index(vertices, face.vertex_indices[corner]);
+            const bool has_normal = corner < face.normal_indices.size();
+            const auto* normal =
+                has_normal ? at_index(normals, face.normal_indices[corner]) : nullptr;
+            const bool has_texcoord = corner < face.texcoord_indices.size();
+            const auto* texcoord =
+                has_texcoord ? at_index(texcoords, face.texcoord_indices[corner]) : nullptr;
+            if (!position || (has_normal && !normal) || (has_texcoord && !texcoord)) continue;
+            if (!normal && !normal_found) return true;
+            if (!texcoord && !texcoord_found) return true;
+            normal_found |= normal != nullptr;
+            texcoord_found |= texcoord != nullptr;
+            if (normal_found && texcoord_found) return false;
+        }
+    }
+    return false;
+}
+
+void mesh::fill(vertex_batch& batch) const {
+    batch.clear();
+    // The normal and texture coordinate as GL would hold them corner after corner.
+    const current_values before = current_in_gl();
+    batch_vertex corner_now;
+    std::copy(before.normal, before.normal + 3, corner_now.normal);
+    std::copy(before.texcoord, before.texcoord + 2, corner_now.texcoord);
+    for (const meshface& face : faces) {
+        const auto first = static_cast<std::uint32_t>(batch.vertices.size());
         for (std::size_t corner = 0; corner < face.vertex_indices.size(); ++corner) {
             const auto* position = at_index(vertices, face.vertex_indices[corner]);
             const bool has_normal = corner < face.normal_indices.size();
@@ -40,12 +92,34 @@ void mesh::draw() const {
             // A corner with any index outside its list is left out whole, so that it neither
             // draws a made-up point nor hands a made-up normal or coordinate to the next corner.
             if (!position || (has_normal && !normal) || (has_texcoord && !texcoord)) continue;
-            if (normal) glNormal3fv(normal->data());
+            if (normal) std::copy(normal->begin(), normal->end(), corner_now.normal);
             // A model's v runs up from the picture's bottom edge; the texture's first row, t = 0,
             // is the picture's top.
-            if (texcoord) glTexCoord2f((*texcoord)[0], 1.0f - (*texcoord)[1]);
-            glVertex3fv(position->data());
+            if (texcoord) {
+                corner_now.texcoord[0] = (*texcoord)[0];
+                corner_now.texcoord[1] = 1.0f - (*texcoord)[1];
+            }
+            std::copy(position->begin(), position->end(), corner_now.position);
+            batch.vertices.push_back(corner_now);
         }
-        glEnd();
+        // A face of fewer than three corners draws nothing, but its corners still hand their
+        // normal and coordinate on.
+        batch.add_polygon(first, static_cast<std::uint32_t>(batch.vertices.size()) - first);
     }
+}
+
+void mesh::draw(vertex_batch& batch) const {
+    if (batch.vertices.empty() || takes_current()) fill(batch);
+    if (batch.vertices.empty()) return;
+    batch.draw(GL_TRIANGLES, vertex_batch::with_normals | vertex_batch::with_texcoords);
+    // The draw leaves GL's current normal and coordinate undefined; the last corner's are those
+    // the polygons sent one by one left.
+    const batch_vertex& last = batch.vertices.back();
+    glNormal3fv(last.normal);
+    glTexCoord2fv(last.texcoord);
+}
+
+void mesh::draw() const {
+    vertex_batch alone;
+    draw(alone);
 }

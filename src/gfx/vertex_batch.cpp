@@ -25,6 +25,10 @@ void vertex_batch::add_quad(std::uint32_t first) {
     indices.insert(indices.end(), {first, first + 1, first + 3, first + 1, first + 2, first + 3});
 }
 
+void vertex_batch::add_immediate_quad(std::uint32_t first) {
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
 void vertex_batch::add_polygon(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i + 2 < count; ++i) {
         indices.insert(indices.end(), {first + i + 1, first + i + 2, first});
@@ -61,7 +65,7 @@ void vertex_batch::draw(unsigned mode, unsigned parts, std::size_t first, std::s
     const char* base = bound_vertices();
     constexpr GLsizei stride = sizeof(batch_vertex);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(batch_vertex, position));
+    glVertexPointer(4, GL_FLOAT, stride, base + offsetof(batch_vertex, position));
     if (parts & with_normals) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, base + offsetof(batch_vertex, normal));

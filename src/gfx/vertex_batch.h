@@ -12,9 +12,11 @@
 #include <vector>
 
 // One corner as the fixed pipeline takes it. Which of the parts a draw sends is the draw's
-// choice (vertex_batch::with_*): a part not sent leaves GL's current value in force.
+// choice (vertex_batch::with_*): a part not sent leaves GL's current value in force. The position
+// is homogeneous, w 1 unless a corner placed on the CPU needs its last rounding there
+// (model_transform.h).
 struct batch_vertex {
-    float position[3] = {0, 0, 0};
+    float position[4] = {0, 0, 0, 1};
     float normal[3] = {0, 0, 1};
     std::uint8_t colour[4] = {255, 255, 255, 255};
     float texcoord[2] = {0, 0};
@@ -39,9 +41,16 @@ public:
     void changed() { sent = false; }
 
     // Indices for a quad of four vertices from first on, as the two triangles 0 1 3 and 1 2 3:
-    // the pair a quad between glBegin and glEnd becomes in Mesa (whose last vertex leads), so
-    // that the same corners fill the same pixels with the same values.
+    // the pair a quad drawn from vertex arrays (glDrawArrays of GL_QUADS) becomes in Mesa, whose
+    // last vertex leads, so that the same corners fill the same pixels with the same values.
     void add_quad(std::uint32_t first);
+    // Indices for a quad as the two triangles 0 1 2 and 0 2 3, a fan from its first corner: the
+    // pair Mesa's software renderer made of the quads the game sent between glBegin(GL_QUADS) and
+    // glEnd with a texture coordinate at each corner (a person's boxes, a drop's sprite), where
+    // add_quad's pair leaves lit and textured pixels changed. (The flood's plane, sent with
+    // positions alone, came out as add_quad's.) Lit corners shade a quad differently across
+    // either diagonal, so a batch standing in for such quads takes this pair.
+    void add_immediate_quad(std::uint32_t first);
     // Indices for a convex polygon of count vertices from first on, as the triangles
     // (i+1, i+2, 0) that Mesa makes of a polygon; fewer than three corners add nothing.
     void add_polygon(std::uint32_t first, std::uint32_t count);

@@ -6,10 +6,8 @@
 
 #include "gfx/renderer.h"
 #include "view/assets.h"
-#include "view/blood_draw.h"
 #include "view/drawn_bounds.h"
 #include "view/hud.h"
-#include "view/person_draw.h"
 #include "view/popup_draw.h"
 #include "view/scene.h"
 #include "world/frame.h"
@@ -51,26 +49,36 @@ void frame_picture::draw_scenery(const world& scene, const frame_state& state) {
 
 void frame_picture::draw(const person& body) {
     if (still.holds(body)) return;
-    draw_person(body, art);
+    people.add(body, art);
     water.touched(drawn_bounds(body));
 }
 
 void frame_picture::draw(const blooddrop& drop) {
-    draw_blood_sprite(drop, art);
+    // The world's step reaches every person before the first drop.
+    people.send(art);
+    blood.add(drop, art);
     water.touched(drawn_bounds(drop));
 }
 
 void frame_picture::draw(const popup& shown) {
+    send_people_and_blood();
     draw_popup(shown, art.popup_font);
     water.touched(drawn_bounds(shown, art.popup_font));
 }
 
+void frame_picture::send_people_and_blood() {
+    people.send(art);
+    blood.send(art);
+}
+
 void frame_picture::finish(const world& scene, const frame_state& state) {
+    send_people_and_blood();
     // Over scenery kept still, standing water comes from a picture where nothing was drawn.
     if (kept_this_frame) {
-        water.finish(scene.water_level, still.whole_scenery(), still.pictures_drawn());
+        water.finish(scene.water_level, still.whole_scenery(), still.pictures_drawn(),
+                     art.batches.water);
     } else {
-        draw_water_plane(scene.water_level);
+        draw_water_plane(scene.water_level, art.batches.water);
     }
     // The scene goes to the rasteriser now, water or not: on a software renderer its threads then
     // fill it while this thread draws the HUD and swaps (bench/README.md).

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "view/blood_draw.h"
+#include "view/person_draw.h"
 #include "view/still_scenery.h"
 #include "view/still_water.h"
 #include "world/frame_order.h"
@@ -25,7 +27,9 @@ public:
     void begin() override;
     // After the spike field's rules: the frame starts with the scenery, then the shotgun.
     void draw_scenery(const world& scene, const frame_state& state) override;
-    // The world's people, blood drops and popups, as its step reaches them.
+    // The world's people, blood drops and popups, as its step reaches them: the people gathered
+    // and sent together when the first thing of another kind comes (or the step ends), the drops
+    // likewise.
     void draw(const person& body) override;
     void draw(const blooddrop& drop) override;
     void draw(const popup& shown) override;
@@ -46,5 +50,9 @@ private:
     scenery choice;
     still_scenery still;
     still_water water;
+    people_drawing people;
+    blood_drawing blood;
     bool kept_this_frame = false;
+    // What the step gathered so far, sent before anything of a later kind is drawn.
+    void send_people_and_blood();
 };

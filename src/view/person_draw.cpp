@@ -1,8 +1,9 @@
-// A person's drawing: ten boxes, one laid along each stick, so that a torn body falls apart into
-// separate limbs. The head is plain skin; the torso and arms are the fabric tinted with the shirt
-// colour, the legs with the trousers colour. Drawn inside the frame's lit 3D pass, where colour
-// material makes these colours the lit material. Depends on gfx/box.h, the fabric texture and
-// OpenGL.
+// People's drawing: ten boxes to a person, one laid along each stick, so that a torn body falls
+// apart into separate limbs. The head is plain skin; the torso and arms are the fabric tinted with
+// the shirt colour, the legs with the trousers colour. Drawn inside the frame's lit 3D pass, where
+// colour material makes these colours the lit material. Every limb of the people gathered goes
+// into the people batch, placed in the room on the CPU, and the lot goes to GL in two draws.
+// Depends on gfx/box.h, the model transform, the vertex batch, the fabric texture and OpenGL.
 #include "view/person_draw.h"
 
 #include <GL/gl.h>
@@ -11,6 +12,8 @@
 #include <cmath>
 
 #include "gfx/box.h"
+#include "gfx/model_transform.h"
+#include "gfx/vertex_batch.h"
 #include "view/assets.h"
 #include "view/drawn_bounds.h"
 #include "world/person.h"
@@ -48,8 +51,11 @@ constexpr double degrees_per_radian = 57.2957795;
 
 // One box from the stick's a end to its b end. The box's local +z is turned onto the direction
 // from a to b about the horizontal axis square to it, then the box is moved up half its length, so
-// that it runs from a to b with its centre on the stick's midpoint.
-void draw_limb(const person& body, const limb& shape) {
+// that it runs from a to b with its centre on the stick's midpoint. The turn and the moves are
+// those the matrix stack once took (translate, rotate, translate), worked as it works them, so
+// that the corners land as near as floats allow where they landed then.
+void add_limb(const person& body, const limb& shape, const std::uint8_t (&shade)[4],
+              const model_transform& camera, vertex_batch& batch, bool& any_box) {
     if (static_cast<std::size_t>(shape.stick) >= body.sticks.size()) return;
     const stick& bone = *body.sticks[static_cast<std::size_t>(shape.stick)];
     if (!bone.a || !bone.b) return;
@@ -66,7 +72,8 @@ void draw_limb(const person& body, const limb& shape) {
 
     // The axis (-vy vz, vx vz, 0) vanishes for an upright limb. Pointing up, it needs no turn;
     // pointing straight down it needs a half turn about any level axis, and x is as good as any.
-    // The axis goes to GL at unit length, so that a limb only a hair off upright is still turned.
+    // The axis is taken at unit length, so that a limb only a hair off upright is still turned
+    // (the turn ignores an axis shorter than 0.0001).
     double axis_x = -vy * vz, axis_y = vx * vz;
     const double axis_length = std::sqrt(axis_x * axis_x + axis_y * axis_y);
     if (axis_length > 0.0) {
@@ -77,28 +84,84 @@ void draw_limb(const person& body, const limb& shape) {
         axis_y = 0.0;
     }
 
-    glPushMatrix();
-    glTranslated(a.x, a.y, a.z);
-    glRotated(angle, axis_x, axis_y, 0.0);
-    glTranslated(0.0, 0.0, length / 2);
-    draw_box(shape.width, shape.depth, length);
-    glPopMatrix();
+    model_transform placed = camera;
+    placed.translate(a.x, a.y, a.z);
+    placed.rotate(angle, axis_x, axis_y, 0.0);
+    placed.translate(0.0, 0.0, length / 2);
+    add_box(batch, placed, shape.width, shape.depth, length, shade);
+    any_box = true;
+}
+
+// The colour GL makes current from glColor3ub: the three bytes, alpha full.
+void colour_of(const colour& c, std::uint8_t (&out)[4]) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = 255;
 }
 
 }  // namespace
 
-void draw_person(const person& body, assets& art) {
-    glColor3ub(body.skin_color.r, body.skin_color.g, body.skin_color.b);
-    glDisable(GL_TEXTURE_2D);
-    draw_limb(body, head);
+void people_drawing::add(const person& body, assets& art) {
+    vertex_batch& batch = art.batches.people;
+    if (!gathering) {
+        batch.clear();
+        camera = model_transform::current();
+        head_indices = 0;
+        gathering = true;
+        any_box = false;
+    }
+    // The head goes in after the heads before it, ahead of every limb; the limbs at the end.
+    std::uint8_t shade[4];
+    colour_of(body.skin_color, shade);
+    const std::size_t limbs_before = batch.indices.size() - head_indices;
+    add_limb(body, head, shade, camera, batch, any_box);
+    const std::size_t head_count = batch.indices.size() - head_indices - limbs_before;
+    if (head_count > 0 && limbs_before > 0) {
+        const auto first = batch.indices.begin() + static_cast<std::ptrdiff_t>(head_indices);
+        std::rotate(first, batch.indices.end() - static_cast<std::ptrdiff_t>(head_count),
+                    batch.indices.end());
+    }
+    head_indices += head_count;
 
-    glColor3ub(body.shirt_color.r, body.shirt_color.g, body.shirt_color.b);
+    colour_of(body.shirt_color, shade);
+    for (const limb& shape : shirt_limbs) add_limb(body, shape, shade, camera, batch, any_box);
+    colour_of(body.trousers_color, shade);
+    for (const limb& shape : trouser_limbs) add_limb(body, shape, shade, camera, batch, any_box);
+    last_trousers[0] = body.trousers_color.r;
+    last_trousers[1] = body.trousers_color.g;
+    last_trousers[2] = body.trousers_color.b;
+}
+
+void people_drawing::send(assets& art) {
+    if (!gathering) return;
+    gathering = false;
+    vertex_batch& batch = art.batches.people;
+    batch.changed();
+    constexpr unsigned lit = vertex_batch::with_normals | vertex_batch::with_colours;
+    // The corners stand in the eye's coordinates (model_transform.h).
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    batch.draw(GL_TRIANGLES, lit, 0, head_indices);
     glEnable(GL_TEXTURE_2D);
     art.fabric.bind();
-    for (const limb& shape : shirt_limbs) draw_limb(body, shape);
+    batch.draw(GL_TRIANGLES, lit | vertex_batch::with_texcoords, head_indices,
+               batch.indices.size() - head_indices);
+    glPopMatrix();
+    // What drawing the people one box at a time left current: every box ends with the corner
+    // (0, 1) of its +Y face.
+    glColor3ub(last_trousers[0], last_trousers[1], last_trousers[2]);
+    if (any_box) {
+        glNormal3d(0, 1, 0);
+        glTexCoord2d(0, 1);
+    }
+}
 
-    glColor3ub(body.trousers_color.r, body.trousers_color.g, body.trousers_color.b);
-    for (const limb& shape : trouser_limbs) draw_limb(body, shape);
+void draw_person(const person& body, assets& art) {
+    people_drawing alone;
+    alone.add(body, art);
+    alone.send(art);
 }
 
 room_box drawn_bounds(const person& body) {

@@ -201,16 +201,30 @@ void draw_scenery(const world& scene, assets& art) {
 }
 
 namespace {
-// Everything drawn as it comes, for a frame with nothing kept from the frame before.
+// Everything drawn as it comes, for a frame with nothing kept from the frame before: the people
+// gathered and sent when the first drop or popup comes, the drops when the first popup comes,
+// whatever is left when the step ends.
 class everything_drawn final : public world_drawing {
 public:
     explicit everything_drawn(assets& art_to_use) : art(art_to_use) {}
-    void draw(const person& body) override { draw_person(body, art); }
-    void draw(const blooddrop& drop) override { draw_blood_sprite(drop, art); }
-    void draw(const popup& shown) override { draw_popup(shown, art.popup_font); }
+    void draw(const person& body) override { people.add(body, art); }
+    void draw(const blooddrop& drop) override {
+        people.send(art);
+        blood.add(drop, art);
+    }
+    void draw(const popup& shown) override {
+        finish();
+        draw_popup(shown, art.popup_font);
+    }
+    void finish() {
+        people.send(art);
+        blood.send(art);
+    }
 
 private:
     assets& art;
+    people_drawing people;
+    blood_drawing blood;
 };
 }  // namespace
 
@@ -219,4 +233,5 @@ void update_and_draw(world& scene, assets& art) {
     draw_scenery(scene, art);
     everything_drawn drawing(art);
     scene.move_everything(&drawing);
+    drawing.finish();
 }

@@ -1,9 +1,11 @@
-// The fixed GL state, the camera, the gun, the flood's plane and the window's projection.
+// The fixed GL state, the camera, the gun and the flood's plane (each from its batch), and the
+// window's projection.
 #include "view/scene.h"
 
 #include <GL/gl.h>
 
 #include "gfx/camera.h"
+#include "gfx/vertex_batch.h"
 #include "view/assets.h"
 #include "world/controls.h"
 
@@ -57,24 +59,38 @@ void draw_shotgun(double yaw, double pitch, assets& art) {
     glRotated(90.0, 1.0, 0.0, 0.0);
     glEnable(GL_TEXTURE_2D);
     art.shotgun.bind();
-    art.shotgun_mesh.draw();
+    art.shotgun_mesh.draw(art.batches.gun);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
 }
 
-void draw_water_plane(double level) {
+void draw_water_plane(double level, vertex_batch& water) {
     // A software renderer would still test every pixel of a hidden plane against the depth buffer.
     if (level <= water_hidden_below) return;
+    // The plane's four corners, filled again only when the level moved: in floats, as glVertex3d
+    // handed them on.
+    const float height = static_cast<float>(level);
+    if (water.vertices.size() != 4 || water.vertices[0].position[2] != height) {
+        constexpr float half = static_cast<float>(room_half);
+        const float corners[4][2] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
+        water.clear();
+        for (const auto& corner : corners) {
+            batch_vertex v;
+            v.position[0] = corner[0];
+            v.position[1] = corner[1];
+            v.position[2] = height;
+            water.vertices.push_back(v);
+        }
+        // Sent between glBegin and glEnd with positions alone, Mesa split the plane as it splits a
+        // quad from vertex arrays.
+        water.add_quad(0);
+    }
     glEnable(GL_BLEND);
     glColor4ub(water_red, water_green, water_blue, water_alpha);
     glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
     glNormal3d(0.0, 0.0, 1.0);
-    glVertex3d(-room_half, -room_half, level);
-    glVertex3d(-room_half, room_half, level);
-    glVertex3d(room_half, room_half, level);
-    glVertex3d(room_half, -room_half, level);
-    glEnd();
+    // Colour and normal stay current for the whole plane: the draw sends positions alone.
+    water.draw(GL_TRIANGLES, 0);
 }
 
 void leave_water_state() {

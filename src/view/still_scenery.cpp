@@ -17,6 +17,13 @@
 #include "world/world.h"
 
 namespace {
+// The people a picture holds, in the order given, gathered and sent as the frame sends its own.
+void draw_people(const std::vector<const person*>& bodies, assets& art) {
+    people_drawing gathered;
+    for (const person* body : bodies) gathered.add(*body, art);
+    gathered.send(art);
+}
+
 // A flung body joins the picture once it has lain still this many frames: one that only pauses
 // in its flight is not worth a new picture.
 constexpr int frames_to_lie_still = 5;
@@ -195,7 +202,7 @@ void still_scenery::draw_spikes_over_room(const this_frame& frame, const content
             draw_gun(frame);
             left_by_gun = gun_leftovers_now();
         }
-        for (const person* body : standing) draw_person(*body, frame.art);
+        draw_people(standing, frame.art);
         room_and_line.end_drawing();
         in_room_and_line = now_behind;
     }
@@ -215,7 +222,7 @@ void still_scenery::draw_scene_anew(const this_frame& frame, const contents& now
     ++drawn_count;
     scene.begin_drawing_from(room);
     draw_spike_field_facing(frame.scene.spike_field);
-    for (const person* body : still) draw_person(*body, frame.art);
+    draw_people(still, frame.art);
     scene.end_drawing();
     in_scene = now;
     scene.put_back();

@@ -79,12 +79,13 @@ void still_water::touched(const room_box& bounds) {
     }
 }
 
-void still_water::finish(double level, const still_picture* scenery, std::uint64_t pictures_drawn) {
+void still_water::finish(double level, const still_picture* scenery, std::uint64_t pictures_drawn,
+                         vertex_batch& water) {
     const under_water now{scenery, pictures_drawn, level};
     const bool resting = scenery && now == last_frame && level > water_hidden_below;
     last_frame = now;
     if (!resting || refused || !read_view()) {
-        draw_water_plane(level);
+        draw_water_plane(level, water);
         return;
     }
     if (!(watered_made && in_watered == now)) {
@@ -93,22 +94,22 @@ void still_water::finish(double level, const still_picture* scenery, std::uint64
         // the scenery's: the people drawn over the scenery on later frames are tested against it.
         if (!watered.start()) {
             refused = true;
-            draw_water_plane(level);
+            draw_water_plane(level, water);
             return;
         }
         watered.begin_drawing_from(*scenery);
         glDepthMask(GL_FALSE);
-        draw_water_plane(level);
+        draw_water_plane(level, water);
         glDepthMask(GL_TRUE);
         watered.end_drawing();
         in_watered = now;
         watered_made = true;
     }
-    water_from_picture(level);
+    water_from_picture(level, water);
     ++copied;
 }
 
-void still_water::water_from_picture(double level) {
+void still_water::water_from_picture(double level, vertex_batch& water) {
     const int x0 = viewport[0], y0 = viewport[1];
     if (!any_touched) {
         watered.put_back_colour(x0, y0, viewport[2], viewport[3]);
@@ -158,7 +159,7 @@ void still_water::water_from_picture(double level) {
             if (end > column) {
                 glScissor(x0 + column * tile_size, y0 + row * tile_size, (end - column) * tile_size,
                           tile_size);
-                draw_water_plane(level);
+                draw_water_plane(level, water);
             }
             column = end;
         }

@@ -18,6 +18,8 @@
 #include "gfx/still_picture.h"
 #include "view/drawn_bounds.h"
 
+class vertex_batch;
+
 class still_water {
 public:
     // A new frame: nothing has been drawn over the scenery yet.
@@ -28,8 +30,9 @@ public:
     // The frame's water at level. scenery names the picture the frame's scenery was copied from
     // whole (null when any of it was drawn) and pictures_drawn counts the scenery's pictures
     // drawn so far, so that a picture drawn anew is told from the one before. Without a picture to
-    // start from, the water is drawn as ever.
-    void finish(double level, const still_picture* scenery, std::uint64_t pictures_drawn);
+    // start from, the water is drawn as ever. The water comes from its batch.
+    void finish(double level, const still_picture* scenery, std::uint64_t pictures_drawn,
+                vertex_batch& water);
 
     // How many frames took the water from its picture.
     std::uint64_t frames_copied() const { return copied; }
@@ -49,7 +52,7 @@ private:
     // The window's size and the camera, read on the first touch of a frame.
     bool read_view();
     // The water drawn in the touched tiles and copied in the others.
-    void water_from_picture(double level);
+    void water_from_picture(double level, vertex_batch& water);
 
     still_picture watered;
     bool refused = false;

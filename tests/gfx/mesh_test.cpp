@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/mesh.h"
+#include "gfx/vertex_batch.h"
 #include "gl_window.h"
 
 namespace {
@@ -399,6 +400,53 @@ TEST_F(drawing, an_empty_mesh_draws_nothing) {
     std::remove(absent.c_str());
     model.load(absent.c_str());
     EXPECT_TRUE(feedback(model).empty());
+}
+
+// A model's batch is filled on its first draw and drawn as it stands after; only a model whose
+// first corners take the normal (or texture coordinate) current before it is filled again, as
+// that may change.
+TEST_F(drawing, a_batch_is_filled_once_unless_the_first_corners_take_the_current_normal) {
+    mesh own = loaded("own_normals", "mesh\n" + three_corners +
+                                         "normal 0 0 0.5\ntexcoord 0 0\nface\nvertices 0 1 2\n"
+                                         "normals 0\ntexcoords 0\nendface\nend\n");
+    vertex_batch kept;
+    const auto draw_kept = [&](const mesh& model, vec3f normal_before) {
+        std::vector<polygon> drawn;
+        constexpr int floats_per_corner = 11;
+        std::vector<GLfloat> buffer(1 << 12);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glNormal3fv(normal_before.data());
+        model.draw(kept);
+        const GLint used = glRenderMode(GL_RENDER);
+        for (GLint at = 0; at < used;) {
+            ++at;  // the polygon token
+            const int count = static_cast<int>(buffer[at++]);
+            polygon p;
+            for (int i = 0; i < count; ++i, at += floats_per_corner) {
+                p.push_back(
+                    {buffer[at], buffer[at + 1], buffer[at + 3], buffer[at + 7], buffer[at + 8]});
+            }
+            drawn.push_back(p);
+        }
+        return drawn;
+    };
+    ASSERT_EQ(draw_kept(own, {0, 0, 1}).size(), 1u);
+    own.vertices[0] = {500, 400, 0};  // not sent again: the batch holds the model as first drawn
+    const auto again = draw_kept(own, {0, 0, 1});
+    ASSERT_EQ(again.size(), 1u);
+    corner_at(again, 10, 10);
+    // The last corner's normal is left current, as when the polygon was sent corner by corner.
+    GLfloat left[3];
+    glGetFloatv(GL_CURRENT_NORMAL, left);
+    EXPECT_EQ(left[2], 0.5f);
+
+    kept.clear();
+    const mesh taking = loaded("taking", "mesh\n" + three_corners +
+                                             "normal 0 0 0.5\nface\nvertices 0 1 2\n"
+                                             "endface\nend\n");
+    EXPECT_NEAR(corner_at(draw_kept(taking, {0, 0, 1}), 100, 10).brightness, 1.0f, 1e-3);
+    EXPECT_NEAR(corner_at(draw_kept(taking, {0, 0, 0.25f}), 100, 10).brightness, 0.25f, 1e-3);
 }
 
 }  // namespace

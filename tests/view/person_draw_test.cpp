@@ -207,4 +207,69 @@ TEST_F(person_drawing, TornJointShowsBothLimbsWhereTheirOwnEndsAre) {
                         "forearm");
 }
 
+// People gathered together: every head first, in the order the people came, then each person's
+// clothes; the model-view matrix as it was, and the state as the last person drawn alone leaves it.
+TEST_F(person_drawing, GatheredPeopleComeHeadsFirstThenClothesInTheirOrder) {
+    ASSERT_TRUE(art.fabric.load(PITFLING_DATA_DIR "/textures/fabric.png"));
+    const auto first = scenes::person_at(room, -30, 10, 50, false);
+    const auto second = scenes::person_at(room, 25, -40, 45, false);
+    first->shirt_color = {10, 20, 30};
+    second->shirt_color = {40, 50, 60};
+    second->trousers_color = {70, 80, 90};
+    const auto alone_first = gl_feedback::capture([&] { draw_person(*first, art); });
+    const auto alone_second = gl_feedback::capture([&] { draw_person(*second, art); });
+
+    GLdouble before[16], after[16];
+    const auto drawn = gl_feedback::capture([&] {
+        glGetDoublev(GL_MODELVIEW_MATRIX, before);
+        people_drawing gathered;
+        gathered.add(*first, art);
+        gathered.add(*second, art);
+        gathered.send(art);
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    });
+    ASSERT_EQ(drawn.size(), 2u * 10u * 12u);
+    // Heads, then the first person's nine limbs, then the second's: 12 triangles a box.
+    const auto same = [](const gl_feedback::primitive& got, const gl_feedback::primitive& wanted) {
+        ASSERT_EQ(got.vertices.size(), wanted.vertices.size());
+        for (std::size_t i = 0; i < got.vertices.size(); ++i) {
+            EXPECT_NEAR(got.vertices[i].x, wanted.vertices[i].x, tolerance);
+            EXPECT_NEAR(got.vertices[i].y, wanted.vertices[i].y, tolerance);
+            EXPECT_NEAR(got.vertices[i].z, wanted.vertices[i].z, tolerance);
+            EXPECT_NEAR(got.vertices[i].g, wanted.vertices[i].g, 1e-6);
+        }
+    };
+    for (std::size_t i = 0; i < 12; ++i) {
+        same(drawn[i], alone_first[i]);
+        same(drawn[12 + i], alone_second[i]);
+    }
+    for (std::size_t i = 12; i < 120; ++i) {
+        same(drawn[12 + i], alone_first[i]);
+        same(drawn[120 + i], alone_second[i]);
+    }
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+    GLdouble current[4], normal[3];
+    glGetDoublev(GL_CURRENT_COLOR, current);
+    EXPECT_NEAR(current[0], 70 / 255.0, 1e-6);
+    EXPECT_NEAR(current[2], 90 / 255.0, 1e-6);
+    glGetDoublev(GL_CURRENT_NORMAL, normal);
+    EXPECT_EQ(normal[0], 0);
+    EXPECT_EQ(normal[1], 1);  // a box's last face is its +y face
+    EXPECT_EQ(normal[2], 0);
+}
+
+TEST_F(person_drawing, NobodyGatheredDrawsNothingAndChangesNothing) {
+    glDisable(GL_TEXTURE_2D);
+    glColor4d(0.25, 0.5, 0.75, 1);
+    const auto drawn = gl_feedback::capture([&] {
+        people_drawing gathered;
+        gathered.send(art);
+    });
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLdouble current[4];
+    glGetDoublev(GL_CURRENT_COLOR, current);
+    EXPECT_EQ(current[1], 0.5);
+}
+
 }  // namespace
