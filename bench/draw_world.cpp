@@ -56,7 +56,7 @@ void spike_field(benchmark::State& state) {
     room.water_level = static_cast<double>(state.range(0));
     for (auto _ : state) {
         room.update_spike_field();
-        draw_spike_field(room.spike_field);
+        draw_spike_field(room.spike_field, bench_assets().batches.spikes);
         glFinish();
     }
 }
