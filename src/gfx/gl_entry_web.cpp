@@ -4,6 +4,9 @@
 // (<GL/gl.h> names them gl4es_gl...). Buffer objects are there, and gl4es keeps each in a WebGL
 // buffer; frame buffers and image copies are not, so the still picture is drawn afresh every
 // frame, as on any driver without them. Depends on gl4es and emscripten's WebGL.
+// The buffer functions are declared by <GL/glext.h> only when asked for; this is the one file that
+// names them.
+#define GL_GLEXT_PROTOTYPES
 #include "gfx/gl_entry.h"
 
 #include <emscripten/html5.h>

@@ -87,7 +87,8 @@ void widen_to_differing(const void* now, const void* before, std::size_t bytes,
 }
 
 // Brings the buffer up to the field as the rules left it: whole when the field is another size,
-// else only the vertices from the first to the last whose place or colour changed.
+// else only the vertices from the first to the last whose place or colour changed. The normals
+// need no watching: they come with the layout, the same for every field.
 void bring_up_to_date(const spikefield& field, spike_buffer& kept) {
     const std::size_t vertices = field.vertex_count();
     if (kept.batch.vertices.size() != vertices || kept.positions.size() != field.positions.size() ||
