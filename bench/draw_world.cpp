@@ -1,8 +1,9 @@
 // The cost of drawing the world on a real OpenGL context (SDL's offscreen driver, Mesa's
 // software renderer): the spike field alone (dry and half sunk, and its per-frame colouring and
-// sinking without GL), the room alone, one person, and the world's whole frame with 21 people
-// waiting and 1 to 1000 bodies in flight. Every drawing run ends with glFinish, so the figures
-// include the rasterising, with the game's camera and lit, depth-tested state.
+// sinking without GL, and what the frame's draw of it costs besides the pixels), the room alone,
+// one person, and the world's whole frame with 21 people waiting and 1 to 1000 bodies in flight.
+// Every drawing run ends with glFinish, so the figures include the rasterising, with the game's
+// camera and lit, depth-tested state.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -56,11 +57,43 @@ void spike_field(benchmark::State& state) {
     room.water_level = static_cast<double>(state.range(0));
     for (auto _ : state) {
         room.update_spike_field();
-        draw_spike_field(room.spike_field);
+        draw_spike_field(room.spike_field, bench_assets().batches.spikes);
         glFinish();
     }
 }
 BENCHMARK(spike_field)->Arg(-100)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// What the frame's spike draw costs the game thread besides the pixels, by what changed since the
+// frame before: range(0) 0 nothing (the buffer is only checked), 1 the blood under the spike in
+// the middle of the field (its vertices are written again), 2 the blood under the first and the
+// last spike (the vertices between them too), 3 every place (the water moving). The picture is a
+// single pixel, so that the rasteriser's share stays out of the figure; the vertices are
+// transformed and culled as in a frame.
+void spike_field_sent(benchmark::State& state) {
+    if (!start_drawing(state)) return;
+    world room;
+    room.water_level = 5;
+    room.update_spike_field();
+    const auto& spikes = room.spike_field.spikes;
+    const std::size_t first = spikes.front().cell, last = spikes.back().cell;
+    const std::size_t middle = spikes[spikes.size() / 2].cell;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, 1, 1);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const double blood = flip ? 1.5 : 0.5;
+        if (state.range(0) == 1) room.blood_map[middle] = blood;
+        if (state.range(0) == 2) room.blood_map[first] = room.blood_map[last] = blood;
+        if (state.range(0) == 3) room.water_level = flip ? 5.5 : 5;
+        room.update_spike_field();
+        draw_spike_field_facing(room.spike_field, bench_assets().batches.spikes);
+        glFinish();
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+BENCHMARK(spike_field_sent)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The field's own share of a frame, without GL: colouring, sinking and washing every spike.
 void spike_field_update(benchmark::State& state) {

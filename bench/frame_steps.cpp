@@ -100,7 +100,7 @@ void draw_step(int which, game_scenes::scripted_game& game) {
             draw_room(art);
             break;
         case spikes_step:
-            draw_spike_field_facing(room.spike_field);
+            draw_spike_field_facing(room.spike_field, art.batches.spikes);
             break;
         case people_step: {
             people_drawing people;

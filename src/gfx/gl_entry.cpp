@@ -11,7 +11,6 @@ void look_up(function& entry, const char* name) {
 
 gl_entry_points looked_up() {
     gl_entry_points gl;
-    look_up(gl.multi_draw_arrays, "glMultiDrawArrays");
     look_up(gl.gen_buffers, "glGenBuffers");
     look_up(gl.delete_buffers, "glDeleteBuffers");
     look_up(gl.bind_buffer, "glBindBuffer");

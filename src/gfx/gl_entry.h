@@ -10,8 +10,6 @@
 #include <GL/glext.h>
 
 struct gl_entry_points {
-    // OpenGL 1.4
-    PFNGLMULTIDRAWARRAYSPROC multi_draw_arrays = nullptr;
     // Buffer objects: OpenGL 1.5
     PFNGLGENBUFFERSPROC gen_buffers = nullptr;
     PFNGLDELETEBUFFERSPROC delete_buffers = nullptr;

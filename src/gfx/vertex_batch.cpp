@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "gfx/gl_entry.h"
@@ -19,6 +20,17 @@ void vertex_batch::clear() {
     vertices.clear();
     indices.clear();
     changed();
+}
+
+void vertex_batch::changed(std::size_t first, std::size_t count) {
+    const std::size_t end = count > unsent_all - first ? unsent_all : first + count;
+    if (unsent_first >= unsent_end) {
+        unsent_first = first;
+        unsent_end = end;
+    } else {
+        unsent_first = std::min(unsent_first, first);
+        unsent_end = std::max(unsent_end, end);
+    }
 }
 
 void vertex_batch::add_quad(std::uint32_t first) {
@@ -42,21 +54,26 @@ const char* vertex_batch::bound_vertices() {
     if (buffer == 0 || !gl.is_buffer(buffer)) {
         gl.gen_buffers(1, &buffer);
         buffer_size = 0;
-        sent = false;
+        changed();
     }
     gl.bind_buffer(GL_ARRAY_BUFFER, buffer);
-    if (!sent) {
-        const std::size_t size = vertices.size() * sizeof(batch_vertex);
-        // A buffer that is large enough is only written into; one that grows is made anew.
-        if (size > buffer_size) {
-            gl.buffer_data(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), vertices.data(),
-                           GL_DYNAMIC_DRAW);
-            buffer_size = size;
-        } else if (size != 0) {
-            gl.buffer_sub_data(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size), vertices.data());
+    const std::size_t size = vertices.size() * sizeof(batch_vertex);
+    if (size > buffer_size) {
+        // A buffer that grows is made anew, and filled whole.
+        gl.buffer_data(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), vertices.data(),
+                       GL_DYNAMIC_DRAW);
+        buffer_size = size;
+    } else {
+        // One that is large enough is only written into, where its vertices changed.
+        const std::size_t end = std::min(unsent_end, vertices.size());
+        if (unsent_first < end) {
+            gl.buffer_sub_data(GL_ARRAY_BUFFER,
+                               static_cast<GLintptr>(unsent_first * sizeof(batch_vertex)),
+                               static_cast<GLsizeiptr>((end - unsent_first) * sizeof(batch_vertex)),
+                               &vertices[unsent_first]);
         }
-        sent = true;
     }
+    unsent_first = unsent_end = 0;
     return nullptr;
 }
 

@@ -33,12 +33,15 @@ public:
     vertex_batch& operator=(const vertex_batch&) = delete;
 
     // The vertices and the index lists that draw them. Whoever changes vertices calls changed()
-    // (clear() does it): the buffer object is filled again at the next draw.
+    // (clear() does it): the buffer object is filled again at the next draw. One who changed only
+    // some of them can say which, and only those are sent again (with the ones between them,
+    // when two changes lie apart).
     std::vector<batch_vertex> vertices;
     std::vector<std::uint32_t> indices;
 
     void clear();
-    void changed() { sent = false; }
+    void changed() { changed(0, unsent_all); }
+    void changed(std::size_t first, std::size_t count);
 
     // Indices for a quad of four vertices from first on, as the two triangles 0 1 3 and 1 2 3:
     // the pair a quad drawn from vertex arrays (glDrawArrays of GL_QUADS) becomes in Mesa, whose
@@ -69,7 +72,11 @@ private:
     // vertices themselves without one.
     const char* bound_vertices();
 
+    static constexpr std::size_t unsent_all = ~std::size_t{0};
+
     std::uint32_t buffer = 0;     // the GL buffer object's name; 0 until one is made
     std::size_t buffer_size = 0;  // its size in bytes
-    bool sent = false;            // the buffer object holds the vertices as they are
+    // The vertices from unsent_first up to unsent_end are not in the buffer object as they are;
+    // an empty range when it holds them all.
+    std::size_t unsent_first = 0, unsent_end = unsent_all;
 };

@@ -2,18 +2,19 @@
 // the six pictures, the two fonts (the HUD's and the popups'; each keeps its own glyph cache) and
 // the shotgun's model, and the buffers the frame's parts are drawn from, each filled again only
 // when what it holds changed. Drawing binds textures, fills glyph caches and buffers, so the view
-// takes it as a non-const reference. Depends on gfx.
+// takes it as a non-const reference. Depends on gfx and the spike field's buffer (spike_draw.h).
 #pragma once
 
 #include "gfx/font.h"
 #include "gfx/mesh.h"
 #include "gfx/texture.h"
 #include "gfx/vertex_batch.h"
+#include "view/spike_draw.h"
 
 // One buffer for each part of the frame, in the order the frame draws them.
 struct frame_batches {
     vertex_batch room;    // the stone room and the window's bars: filled once
-    vertex_batch spikes;  // every spike; filled when a spike moved or took blood
+    spike_buffer spikes;  // every spike; written where a spike moved or took blood
     vertex_batch gun;     // the shotgun's model: filled once
     vertex_batch people;  // every limb of every person drawn this frame
     vertex_batch blood;   // the blood drops' sprites of this frame

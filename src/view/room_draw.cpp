@@ -197,7 +197,7 @@ void draw_scenery(const world& scene, assets& art) {
     // The room before the spikes, as a picture of the room alone can stand in for it: where a
     // spike meets the floor, the room wins the depth tie either way.
     draw_room(art);
-    draw_spike_field_facing(scene.spike_field);
+    draw_spike_field_facing(scene.spike_field, art.batches.spikes);
 }
 
 namespace {

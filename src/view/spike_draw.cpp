@@ -1,8 +1,9 @@
-// The spike field's drawing, from its vertex arrays: the field looks the same on every frame,
-// its layout worked out once by the rules (world/spike_field.cpp), which colour, sink and wash it
-// every frame; here it is only sent to GL, in batches, with the spikes out of view and the buried
-// ones left out. Depends on GL, the GL entry points past 1.1, the camera's clip transform and the
-// spike field.
+// The spike field's drawing, from a buffer object: the field looks the same on every frame, its
+// layout worked out once by the rules (world/spike_field.cpp), which colour, sink and wash it
+// every frame; here its vertices are kept in a buffer object written again only where a colour
+// or a place changed, and the sides that show (the spikes out of view and the buried ones left
+// out) go to GL as one index list in one draw. Depends on GL, the vertex batch, the camera's clip
+// transform and the spike field.
 #include "view/spike_draw.h"
 
 #include <GL/gl.h>
@@ -10,19 +11,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gfx/camera.h"
-#include "gfx/gl_entry.h"
 #include "world/spike_field.h"
 
 namespace {
-
-// Mesa's software renderer works each draw's vertices in buffers it allocates for that draw; for
-// a draw of the whole field they come fresh from the kernel on every frame, page fault after page
-// fault, which costs more than the extra calls of drawing the field in batches of a few dozen
-// spikes (bench/README.md has the page faults and the time on the game thread).
-constexpr std::size_t spikes_per_draw = 32;
 
 enum class spike_parts { whole, sides };
 constexpr int side_vertices = 12;  // the four sides lead each spike's vertices, the base follows
@@ -50,24 +45,67 @@ bool out_of_view(const clip_transform& clip, const float* positions, int vertice
     return all_beyond != 0;
 }
 
-// Where the sides of each spike that can show start in the arrays, and how many vertices they
-// take: one draw sends a batch of spikes' sides and skips their bases, the buried spikes and the
-// spikes wholly out of the camera's view (those at the room's near edge, under the picture).
-struct side_ranges {
-    std::vector<GLint> firsts;
-    std::vector<GLsizei> counts;
-};
-side_ranges sides_showing(const spikefield& field) {
-    side_ranges ranges;
+// The index list of the sides of each spike that can show, in the field's order (so that two
+// spikes meeting at a pixel win the depth tie as they always have): it skips their bases, the
+// buried spikes and the spikes wholly out of the camera's view (those at the room's near edge,
+// under the picture).
+void add_sides_showing(const spikefield& field, std::vector<std::uint32_t>& indices) {
     const clip_transform clip = clip_transform::current();
     for (std::size_t i = 0; i < field.spikes.size(); ++i) {
         if (i < field.buried.size() && field.buried[i]) continue;
         const float* sides = &field.positions[i * spikefield::vertices_per_spike * 3];
         if (out_of_view(clip, sides, side_vertices)) continue;
-        ranges.firsts.push_back(static_cast<GLint>(i * spikefield::vertices_per_spike));
-        ranges.counts.push_back(side_vertices);
+        const auto first = static_cast<std::uint32_t>(i * spikefield::vertices_per_spike);
+        for (int v = 0; v < side_vertices; ++v)
+            indices.push_back(first + static_cast<std::uint32_t>(v));
     }
-    return ranges;
+}
+
+// Copies the field's vertices from first up to end into the batch.
+void fill(const spikefield& field, std::size_t first, std::size_t end, vertex_batch& batch) {
+    for (std::size_t v = first; v < end; ++v) {
+        batch_vertex& to = batch.vertices[v];
+        std::memcpy(to.position, &field.positions[v * 3], sizeof to.position);
+        std::memcpy(to.normal, &field.normals[v * 3], sizeof to.normal);
+        std::memcpy(to.colour, &field.colours[v * 4], sizeof to.colour);
+    }
+    batch.changed(first, end - first);
+}
+
+// Widens [first, end) to the vertices from the first to the last whose bytes differ between two
+// arrays of the same length, of bytes_per_vertex a vertex.
+void widen_to_differing(const void* now, const void* before, std::size_t bytes,
+                        std::size_t bytes_per_vertex, std::size_t& first, std::size_t& end) {
+    if (std::memcmp(now, before, bytes) == 0) return;
+    const auto* a = static_cast<const unsigned char*>(now);
+    const auto* b = static_cast<const unsigned char*>(before);
+    std::size_t lo = 0, hi = bytes;
+    while (a[lo] == b[lo]) ++lo;
+    while (a[hi - 1] == b[hi - 1]) --hi;
+    first = std::min(first, lo / bytes_per_vertex);
+    end = std::max(end, (hi + bytes_per_vertex - 1) / bytes_per_vertex);
+}
+
+// Brings the buffer up to the field as the rules left it: whole when the field is another size,
+// else only the vertices from the first to the last whose place or colour changed. The normals
+// need no watching: they come with the layout, the same for every field.
+void bring_up_to_date(const spikefield& field, spike_buffer& kept) {
+    const std::size_t vertices = field.vertex_count();
+    if (kept.batch.vertices.size() != vertices || kept.positions.size() != field.positions.size() ||
+        kept.colours.size() != field.colours.size()) {
+        kept.batch.vertices.assign(vertices, batch_vertex{});
+        fill(field, 0, vertices, kept.batch);
+    } else {
+        std::size_t first = vertices, end = 0;
+        widen_to_differing(field.positions.data(), kept.positions.data(),
+                           field.positions.size() * sizeof(float), 3 * sizeof(float), first, end);
+        widen_to_differing(field.colours.data(), kept.colours.data(), field.colours.size(), 4,
+                           first, end);
+        if (first >= end) return;
+        fill(field, first, end, kept.batch);
+    }
+    kept.positions = field.positions;
+    kept.colours = field.colours;
 }
 
 // The current colour and normal are undefined after drawing from colour and normal arrays: they
@@ -78,43 +116,22 @@ void leave_spikes_state(const spikefield& field) {
     glNormal3d(0, 0, -1);
 }
 
-// The whole field (or only the spikes' sides) from the arrays of this frame, a batch of spikes a
-// draw. Afterwards GL is left as drawing the spikes one by one with draw_pyramid left it: the last
-// spike's base colour current, the base's normal (0, 0, -1) current, the matrix and the client
-// arrays untouched.
-void draw_spikes(const spikefield& field, spike_parts parts) {
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, field.positions.data());
-    glNormalPointer(GL_FLOAT, 0, field.normals.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, field.colours.data());
+// The whole field (or only the spikes' sides) from the buffer, in one draw. Afterwards GL is left
+// as drawing the spikes one by one with draw_pyramid left it: the last spike's base colour
+// current, the base's normal (0, 0, -1) current, the matrix untouched, the client arrays off.
+void draw_spikes(const spikefield& field, spike_buffer& kept, spike_parts parts) {
+    bring_up_to_date(field, kept);
+    vertex_batch& batch = kept.batch;
+    batch.indices.clear();
     if (parts == spike_parts::sides) {
-        const side_ranges sides = sides_showing(field);
-        const std::size_t count = sides.firsts.size();
-        const auto multi_draw = gl_entries().multi_draw_arrays;
-        for (std::size_t first = 0; first < count; first += spikes_per_draw) {
-            const std::size_t batch = std::min(spikes_per_draw, count - first);
-            if (multi_draw) {
-                multi_draw(GL_TRIANGLES, &sides.firsts[first], &sides.counts[first],
-                           static_cast<GLsizei>(batch));
-                continue;
-            }
-            for (std::size_t i = first; i < first + batch; ++i) {  // what one multiple draw does
-                glDrawArrays(GL_TRIANGLES, sides.firsts[i], sides.counts[i]);
-            }
-        }
+        add_sides_showing(field, batch.indices);
     } else {
-        constexpr std::size_t batch = spikes_per_draw * spikefield::vertices_per_spike;
-        const std::size_t total = field.vertex_count();
-        for (std::size_t first = 0; first < total; first += batch) {
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
-                         static_cast<GLsizei>(std::min(batch, total - first)));
+        batch.indices.resize(field.vertex_count());
+        for (std::size_t v = 0; v < batch.indices.size(); ++v) {
+            batch.indices[v] = static_cast<std::uint32_t>(v);
         }
     }
-    glPopClientAttrib();
+    batch.draw(GL_TRIANGLES, vertex_batch::with_normals | vertex_batch::with_colours);
     leave_spikes_state(field);
 }
 
@@ -132,13 +149,13 @@ void leave_spike_field_state(const spikefield& field) {
     if (coloured(field)) leave_spikes_state(field);
 }
 
-void draw_spike_field(const spikefield& field) {
+void draw_spike_field(const spikefield& field, spike_buffer& kept) {
     glDisable(GL_TEXTURE_2D);
     if (!coloured(field)) return;
-    draw_spikes(field, spike_parts::whole);
+    draw_spikes(field, kept, spike_parts::whole);
 }
 
-void draw_spike_field_facing(const spikefield& field) {
+void draw_spike_field_facing(const spikefield& field, spike_buffer& kept) {
     // A spike is a closed pyramid, so a side facing away from the camera is always behind one
     // facing it, and its base always faces away (the camera stands high above the leaning
     // spikes; a test checks every base at every flood level). Only the sides are sent, with the
@@ -151,6 +168,6 @@ void draw_spike_field_facing(const spikefield& field) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    draw_spikes(field, spike_parts::sides);
+    draw_spikes(field, kept, spike_parts::sides);
     glDisable(GL_CULL_FACE);
 }

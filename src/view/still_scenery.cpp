@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "view/assets.h"
 #include "view/person_draw.h"
 #include "view/room_draw.h"
 #include "view/scene.h"
@@ -208,7 +209,7 @@ void still_scenery::draw_spikes_over_room(const this_frame& frame, const content
     }
     room_and_line.put_back();
     held = standing;
-    draw_spike_field_facing(frame.scene.spike_field);
+    draw_spike_field_facing(frame.scene.spike_field, frame.art.batches.spikes);
     if (frame.aim_rests) {
         leave_gun_state(left_by_gun);
         ++copied_with_gun;
@@ -221,7 +222,7 @@ void still_scenery::draw_scene_anew(const this_frame& frame, const contents& now
                                     const std::vector<const person*>& still) {
     ++drawn_count;
     scene.begin_drawing_from(room);
-    draw_spike_field_facing(frame.scene.spike_field);
+    draw_spike_field_facing(frame.scene.spike_field, frame.art.batches.spikes);
     draw_people(still, frame.art);
     scene.end_drawing();
     in_scene = now;

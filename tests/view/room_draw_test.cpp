@@ -138,7 +138,7 @@ protected:
     std::vector<spike> draw_field() {
         return spikes_of(gl_feedback::capture([&] {
             room.update_spike_field();
-            draw_spike_field(room.spike_field);
+            draw_spike_field(room.spike_field, art.batches.spikes);
         }));
     }
 
@@ -155,14 +155,14 @@ TEST_F(room_drawing, SpikeFieldIsTheSameOnEveryFrameAndHandsTheRandomSequenceBac
     room.random.seed(77);
     const auto first = gl_feedback::capture([&] {
         room.update_spike_field();
-        draw_spike_field(room.spike_field);
+        draw_spike_field(room.spike_field, art.batches.spikes);
     });
     EXPECT_EQ(room.random.next(), game_goes_on_with);
 
     room.random.seed(4242);
     const auto again = gl_feedback::capture([&] {
         room.update_spike_field();
-        draw_spike_field(room.spike_field);
+        draw_spike_field(room.spike_field, art.batches.spikes);
     });
     const auto a = gl_feedback::vertices_of(first), b = gl_feedback::vertices_of(again);
     ASSERT_EQ(a.size(), b.size());
@@ -304,7 +304,7 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
         gl_leftovers field_left{}, reference_left{};
         const auto field = gl_feedback::capture([&] {
             room.update_spike_field();
-            draw_spike_field(room.spike_field);
+            draw_spike_field(room.spike_field, art.batches.spikes);
             field_left = leftovers();
         });
         const int field_next = room.random.next();
@@ -344,7 +344,7 @@ TEST_F(room_drawing, SpikeFieldSendsTheTrianglesOfEachSpikeDrawnOnItsOwn) {
     std::vector<double> reference_map = blood;
     const auto field_lit = gl_feedback::normals_of([&] {
         room.update_spike_field();
-        draw_spike_field(room.spike_field);
+        draw_spike_field(room.spike_field, art.batches.spikes);
     });
     const auto reference_lit = gl_feedback::normals_of(
         [&] { draw_field_spike_by_spike(reference_map, room.water_level); });
