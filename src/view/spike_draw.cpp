@@ -65,7 +65,7 @@ void add_sides_showing(const spikefield& field, std::vector<std::uint32_t>& indi
 void fill(const spikefield& field, std::size_t first, std::size_t end, vertex_batch& batch) {
     for (std::size_t v = first; v < end; ++v) {
         batch_vertex& to = batch.vertices[v];
-        std::memcpy(to.position, &field.positions[v * 3], sizeof to.position);
+        std::memcpy(to.position, &field.positions[v * 3], 3 * sizeof(float));  // w stays 1
         std::memcpy(to.normal, &field.normals[v * 3], sizeof to.normal);
         std::memcpy(to.colour, &field.colours[v * 4], sizeof to.colour);
     }
