@@ -95,10 +95,30 @@ READ_COUNT = "return window.frameStats.frames.length;"
 
 
 def counting_browser():
-    """Headless chromium with the counting script in every page it opens, before the page's own."""
+    """Headless chromium with the counting script in every page it opens, before the page's own,
+    and the DevTools protocol's performance metrics on."""
     driver = browser.browser()
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_CALLS})
+    driver.execute_cdp_cmd("Performance.enable", {})
     return driver
+
+
+def main_thread_mark(driver):
+    """(seconds of every task the page's main thread has run, the browser's own work included:
+    script, style, layout, paint; the protocol's clock in seconds; frames counted so far)."""
+    metrics = {m["name"]: m["value"]
+               for m in driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+    return metrics["TaskDuration"], metrics["Timestamp"], driver.execute_script(READ_COUNT)
+
+
+def main_thread_between(first, last):
+    """{"share": the main thread's busy share of the wall time, "per_frame": its ms a frame}
+    between two marks, or None when no frame was counted between them."""
+    frames = last[2] - first[2]
+    if frames <= 0 or last[1] <= first[1]:
+        return None
+    busy = last[0] - first[0]
+    return {"share": busy / (last[1] - first[1]), "per_frame": 1000.0 * busy / frames}
 
 
 def cut_recording(recording, frames, out_path):
@@ -124,9 +144,12 @@ def replay_in_page(base, recording, give_up=None, seconds=3600):
         driver.find_element(By.ID, "replay").send_keys(os.path.abspath(recording))
         logged = []
         stopped = [""]
+        first_mark = [None]  # taken once the game's frames have begun
 
         def over():
             logged.extend(driver.get_log("browser"))
+            if first_mark[0] is None and driver.execute_script(READ_COUNT) > 0:
+                first_mark[0] = main_thread_mark(driver)
             if any("checksum" in e["message"] for e in logged):
                 return True
             if give_up:
@@ -137,8 +160,10 @@ def replay_in_page(base, recording, give_up=None, seconds=3600):
             stopped[0] = "no line from the game within %d s" % seconds
         lines = [e["message"] for e in logged if "checksum" in e["message"]]
         errors = [e["message"] for e in logged if e["level"] == "SEVERE"]
+        last_mark = main_thread_mark(driver)
         stats = driver.execute_script(READ_STATS)
         stats["errors"] = errors
+        stats["main_thread"] = first_mark[0] and main_thread_between(first_mark[0], last_mark)
         return stats, (lines[0] if lines else None), stopped[0]
     finally:
         driver.quit()
@@ -149,8 +174,11 @@ def floor_in_page(base, frames):
     driver = counting_browser()
     try:
         driver.get(base + "floor.html?seconds=%d" % max(10, frames // 10 + 10))
+        browser.wait_for(lambda: driver.execute_script(READ_COUNT) >= 1, 600, step=0.1)
+        first_mark = main_thread_mark(driver)
         browser.wait_for(lambda: driver.execute_script(READ_COUNT) >= frames + 1, 600, step=0.5)
         stats = driver.execute_script(READ_STATS)
+        stats["main_thread"] = main_thread_between(first_mark, main_thread_mark(driver))
         stats["frames"] = stats["frames"][1:frames + 1]
         return stats
     finally:

@@ -14,7 +14,9 @@ function counts the calls each frame makes, by name; a wrapper around the timers
 frames times every callback the page runs (tests/web/page_frames.py: the same counting as the
 count test, tests/web/webgl_calls.py). Printed for each page: frames a second (frames drawn over
 the wall time from the first to the last), the main thread's time in the page's callbacks a frame
-(median, and the share of the wall time), what paces the frames (the delay each frame's timer
+(median, and the share of the wall time), every task of the page's main thread, the browser's
+own work (style, layout, paint) included, a frame and as a share of the wall time (the DevTools
+protocol's TaskDuration, from the game's first frame to its last), what paces the frames (the delay each frame's timer
 asked for and how long it took to come; the callbacks that drew nothing, the sound's, and their
 time), and WebGL calls and draws a frame (median and most), with the ten most frequent calls by
 name.
@@ -53,6 +55,10 @@ def report(label, stats, note=""):
     print("%s: %d frames in %.1f s, %.1f frames a second%s" % (label, count, wall, count / wall, note))
     print("  main thread in the page's callbacks: median %.1f ms a frame, %.0f%% of the time" %
           (statistics.median(times), 100.0 * busy / (last - first)))
+    whole = stats.get("main_thread")
+    if whole:
+        print("  main thread, every task (the browser's own work included): %.1f ms a frame, "
+              "%.0f%% of the time" % (whole["per_frame"], 100.0 * whole["share"]))
     timers = [f for f in frames[1:] if f[3] >= 0]
     if timers:
         waits = sorted(f[4] for f in timers)
