@@ -19,6 +19,26 @@ const entry* at_index(const std::vector<entry>& list, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
     return &list[static_cast<std::size_t>(index)];
 }
+
+// One corner of a face: its entries in the mesh's lists (null where the face gives no index), and
+// whether it is drawn at all. A corner with any index outside its list is left out whole, so that
+// it neither draws a made-up point nor hands a made-up normal or coordinate to the next corner.
+struct mesh_corner {
+    const std::array<float, 3>* position = nullptr;
+    const std::array<float, 3>* normal = nullptr;
+    const std::array<float, 2>* texcoord = nullptr;
+    bool drawn = false;
+};
+mesh_corner corner_of(const mesh& model, const meshface& face, std::size_t corner) {
+    mesh_corner c;
+    c.position = at_index(model.vertices, face.vertex_indices[corner]);
+    const bool has_normal = corner < face.normal_indices.size();
+    if (has_normal) c.normal = at_index(model.normals, face.normal_indices[corner]);
+    const bool has_texcoord = corner < face.texcoord_indices.size();
+    if (has_texcoord) c.texcoord = at_index(model.texcoords, face.texcoord_indices[corner]);
+    c.drawn = c.position && (!has_normal || c.normal) && (!has_texcoord || c.texcoord);
+    return c;
+}
 }  // namespace
 
 void mesh::load(const char* path) {
@@ -54,18 +74,12 @@ bool mesh::takes_current() const {
     bool normal_found = false, texcoord_found = false;
     for (const meshface& face : faces) {
         for (std::size_t corner = 0; corner < face.vertex_indices.size(); ++corner) {
-            const auto* position = at_index(vertices, face.vertex_indices[corner]);
-            const bool has_normal = corner < face.normal_indices.size();
-            const auto* normal =
-                has_normal ? at_index(normals, face.normal_indices[corner]) : nullptr;
-            const bool has_texcoord = corner < face.texcoord_indices.size();
-            const auto* texcoord =
-                has_texcoord ? at_index(texcoords, face.texcoord_indices[corner]) : nullptr;
-            if (!position || (has_normal && !normal) || (has_texcoord && !texcoord)) continue;
-            if (!normal && !normal_found) return true;
-            if (!texcoord && !texcoord_found) return true;
-            normal_found |= normal != nullptr;
-            texcoord_found |= texcoord != nullptr;
+            const mesh_corner c = corner_of(*this, face, corner);
+            if (!c.drawn) continue;
+            if (!c.normal && !normal_found) return true;
+            if (!c.texcoord && !texcoord_found) return true;
+            normal_found |= c.normal != nullptr;
+            texcoord_found |= c.texcoord != nullptr;
             if (normal_found && texcoord_found) return false;
         }
     }
@@ -82,24 +96,16 @@ void mesh::fill(vertex_batch& batch) const {
     for (const meshface& face : faces) {
         const auto first = static_cast<std::uint32_t>(batch.vertices.size());
         for (std::size_t corner = 0; corner < face.vertex_indices.size(); ++corner) {
-            const auto* position = at_index(vertices, face.vertex_indices[corner]);
-            const bool has_normal = corner < face.normal_indices.size();
-            const auto* normal =
-                has_normal ? at_index(normals, face.normal_indices[corner]) : nullptr;
-            const bool has_texcoord = corner < face.texcoord_indices.size();
-            const auto* texcoord =
-                has_texcoord ? at_index(texcoords, face.texcoord_indices[corner]) : nullptr;
-            // A corner with any index outside its list is left out whole, so that it neither
-            // draws a made-up point nor hands a made-up normal or coordinate to the next corner.
-            if (!position || (has_normal && !normal) || (has_texcoord && !texcoord)) continue;
-            if (normal) std::copy(normal->begin(), normal->end(), corner_now.normal);
+            const mesh_corner c = corner_of(*this, face, corner);
+            if (!c.drawn) continue;
+            if (c.normal) std::copy(c.normal->begin(), c.normal->end(), corner_now.normal);
             // A model's v runs up from the picture's bottom edge; the texture's first row, t = 0,
             // is the picture's top.
-            if (texcoord) {
-                corner_now.texcoord[0] = (*texcoord)[0];
-                corner_now.texcoord[1] = 1.0f - (*texcoord)[1];
+            if (c.texcoord) {
+                corner_now.texcoord[0] = (*c.texcoord)[0];
+                corner_now.texcoord[1] = 1.0f - (*c.texcoord)[1];
             }
-            std::copy(position->begin(), position->end(), corner_now.position);
+            std::copy(c.position->begin(), c.position->end(), corner_now.position);
             batch.vertices.push_back(corner_now);
         }
         // A face of fewer than three corners draws nothing, but its corners still hand their
