@@ -4,6 +4,7 @@
 #include "view/hud.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
