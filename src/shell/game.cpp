@@ -32,6 +32,7 @@
 #include "view/frame_picture.h"
 #include "view/hud.h"
 #include "view/scene.h"
+#include "world/day.h"
 #include "world/frame.h"
 #include "world/frame_order.h"
 #include "world/headless.h"
@@ -120,6 +121,7 @@ struct frame_source {
     frame_state player;                 // the pointer, button and Space as the events leave them
     replay_writer* recorder = nullptr;  // while a recording is being made
     std::string record_path;            // as the player named it, for the messages
+    std::uint32_t day = 0;              // a day's game's day (YYYYMMDD), 0 for an ordinary one
 };
 
 // The player is told on screen as well: a game started from the desktop has no terminal.
@@ -161,7 +163,8 @@ std::optional<frame_input> next_input(frame_source& source, frame_state& state, 
         if (!input || !play_frame(state, game_world, *input, &picture)) {
             // A recorded game, live or played back, ends with its figures.
             if (source.playback || source.recorder) {
-                std::printf("%s\n", summary_line(game_world, source.frames_played).c_str());
+                const std::uint32_t day = source.playback ? source.playback->day : source.day;
+                std::printf("%s\n", summary_line(game_world, source.frames_played, day).c_str());
             }
             quit_game();
         }
@@ -218,20 +221,38 @@ int open_game_window(const options& chosen) {
     return 0;
 }
 
+// Today's date for a day's game, told before anything starts; 0 for an ordinary game. The day
+// is taken once: a day's game begun before midnight stays that day's game.
+bool choose_day(const options& chosen, std::uint32_t& day) {
+    day = 0;
+    if (!chosen.daily) return true;
+    day = day_of(static_cast<std::int64_t>(std::time(nullptr)));
+    if (day != 0) return true;
+    std::fprintf(stderr,
+                 "pitfling: cannot tell today's date for the day's game: the clock says "
+                 "a time outside %s to %s\n",
+                 day_text(first_day).c_str(), day_text(last_day).c_str());
+    return false;
+}
+
 // The frames' source and the game's seed: a recording played back starts from its own seed; a
-// new game from the clock, written to the recording when one is made.
-std::uint32_t choose_source(const options& chosen, const replay& recorded, replay_writer& recorder,
-                            frame_source& source, hud& overlay) {
+// day's game from its day's; a new game from the clock, written to the recording when one is
+// made.
+std::uint32_t choose_source(const options& chosen, const replay& recorded, std::uint32_t day,
+                            replay_writer& recorder, frame_source& source, hud& overlay) {
     if (!chosen.replay_path.empty()) {
         source.playback = &recorded;
         return recorded.seed;
     }
-    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    const auto seed = day != 0 ? day_seed(day) : static_cast<std::uint32_t>(std::time(nullptr));
+    source.day = day;
     if (recorder.is_open()) {
         source.recorder = &recorder;
         source.record_path = chosen.record_path;
         std::string error;
-        if (!recorder.begin(seed, game_version(), error)) recording_stopped(source, overlay, error);
+        if (!recorder.begin(seed, game_version(), error, day)) {
+            recording_stopped(source, overlay, error);
+        }
     }
     return seed;
 }
@@ -244,6 +265,8 @@ int run_game(const options& chosen) {
         !read_recording(program_name, chosen.replay_path, recorded)) {
         return unusable_file_status;
     }
+    std::uint32_t day = 0;
+    if (!choose_day(chosen, day)) return unusable_file_status;
     replay_writer recorder;
     if (!open_recording(chosen, recorder) || !enter_data_folder(chosen)) {
         return unusable_file_status;
@@ -270,7 +293,8 @@ int run_game(const options& chosen) {
     };
 
     frame_source source;
-    const std::uint32_t seed = choose_source(chosen, recorded, recorder, source, game->overlay);
+    const std::uint32_t seed =
+        choose_source(chosen, recorded, day, recorder, source, game->overlay);
     auto* game_world = new world(seed);
     glEnable(GL_BLEND);
     // A recorded game starts where the recording did: at the first frame of play.

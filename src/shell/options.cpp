@@ -63,6 +63,8 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
             ok = valued(chosen.record_path);
         } else if (name == "--replay") {
             ok = valued(chosen.replay_path);
+        } else if (name == "--daily") {
+            ok = flag(chosen.daily);
         } else if (name == "--headless") {
             ok = flag(chosen.headless);
         } else if (name == "--fullscreen") {
@@ -90,6 +92,11 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
         error = "--headless replays a recorded game: it needs --replay FILE";
         return false;
     }
+    // A recording plays the day it was recorded on, which its header names: today has no say.
+    if (chosen.daily && !chosen.replay_path.empty()) {
+        error = "--daily and --replay cannot be used together: a recording plays its own day";
+        return false;
+    }
     if (!chosen.record_path.empty() && !chosen.replay_path.empty()) {
         error = "--record and --replay cannot be used together";
         return false;
@@ -103,7 +110,10 @@ const char* usage_text() {
            "\n"
            "  --fullscreen     start in fullscreen (Alt+Enter switches at any time)\n"
            "  --scale N        open the window N times larger, N from 1 to 4\n"
-           "  --record FILE    record the game to FILE as it is played\n"
+           "  --daily          play the day's game: the same game for everyone all day,\n"
+           "                   from today's date in UTC\n"
+           "  --record FILE    record the game to FILE as it is played; a day's game's\n"
+           "                   recording names its day\n"
            "  --replay FILE    play a recorded game back in the window; Escape leaves\n"
            "  --headless       with --replay: no window and no sound; print the final score,\n"
            "                   best juggle, frames, people launched and a checksum of\n"
@@ -114,6 +124,6 @@ const char* usage_text() {
            "  --version        print the version and leave\n"
            "\n"
            "Exit status: 0 when the game is left, 1 when a replay, recording or data folder\n"
-           "cannot be used, 2 when there is no display, 3 when the display cannot open the game's\n"
-           "window, 64 on a mistake in the options.\n";
+           "cannot be used or today's date cannot be told, 2 when there is no display, 3 when\n"
+           "the display cannot open the game's window, 64 on a mistake in the options.\n";
 }

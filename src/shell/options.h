@@ -9,6 +9,7 @@ struct options {
     bool version = false;        // print the version and leave
     std::string record_path;     // record the game played to this file as it goes
     std::string replay_path;     // play this recorded game instead of the player's input
+    bool daily = false;          // play the day's game: seeded from today's UTC date
     bool headless = false;       // with a replay: no window, no sound, just the final figures
     bool fullscreen = false;     // start in fullscreen
     int scale = 1;               // the window is this many times 640 x 480, 1..4

@@ -5,19 +5,21 @@
 #include <cstdio>
 
 #include "world/checksum.h"
+#include "world/day.h"
 #include "world/frame.h"
 #include "world/frame_order.h"
 #include "world/replay.h"
 #include "world/version.h"
 #include "world/world.h"
 
-std::string summary_line(const world& game_world, std::size_t frames) {
+std::string summary_line(const world& game_world, std::size_t frames, std::uint32_t day) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "score %d, best juggle %d, frames %zu, people launched %d, checksum %016" PRIx64,
                   game_world.score, game_world.max_juggle, frames, game_world.people_launched,
                   game_checksum(game_world));
-    return line;
+    if (day == 0) return line;
+    return line + (", day " + day_text(day));
 }
 
 bool read_recording(const char* program, const std::string& path, replay& recorded) {
@@ -41,5 +43,5 @@ std::string replay_summary(const replay& recorded) {
         ++frames;
         if (!play_frame(state, game_world, input, nullptr)) break;
     }
-    return summary_line(game_world, frames);
+    return summary_line(game_world, frames, recorded.day);
 }

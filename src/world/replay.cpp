@@ -9,6 +9,7 @@
 
 #include <system_error>
 #include "platform/platform.h"
+#include "world/day.h"
 
 namespace {
 
@@ -64,16 +65,34 @@ bool fail(std::string& error, std::string reason) {
     return false;
 }
 
+// A day's game is trusted for its day only if its seed is that day's: a recording claiming a day
+// with another seed would put a game of the player's choosing among that day's games. So a
+// mismatch is damage, not a warning; the mix is part of the format (world/day.h).
+bool read_day(byte_reader& in, replay& out, std::string& error) {
+    if (!in.u32(out.day)) return fail(error, "the header is cut short");
+    if (out.day == 0) return true;
+    if (!is_real_day(out.day)) {
+        return fail(error, "damaged header: the day " + std::to_string(out.day) +
+                               " is not a date from " + day_text(first_day) + " to " +
+                               day_text(last_day));
+    }
+    if (out.seed != day_seed(out.day)) {
+        return fail(error,
+                    "damaged header: the seed is not the seed of the day " + day_text(out.day));
+    }
+    return true;
+}
+
 bool read_header(byte_reader& in, replay& out, std::string& error) {
     char found[sizeof magic];
     if (!in.take(found, sizeof found) || std::memcmp(found, magic, sizeof magic) != 0) {
         return fail(error, "not a Pitfling recording");
     }
     if (!in.u16(out.format_version)) return fail(error, "the header is cut short");
-    if (out.format_version > replay_format_version) {
+    if (out.format_version > replay_newest_format_version) {
         return fail(error, "recorded in format " + std::to_string(out.format_version) +
                                ", newer than this game reads (" +
-                               std::to_string(replay_format_version) + ")");
+                               std::to_string(replay_newest_format_version) + ")");
     }
     if (out.format_version == 0) return fail(error, "unknown recording format 0");
     std::uint8_t length = 0;
@@ -91,12 +110,18 @@ bool read_header(byte_reader& in, replay& out, std::string& error) {
     }
     out.game_version.assign(version, length);
     if (!in.u32(out.seed)) return fail(error, "the header is cut short");
-    return true;
+    if (out.format_version == replay_format_version) return true;
+    return read_day(in, out, error);
 }
 
 void put_u16(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value & 0xff);
     at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_u32(std::uint8_t* at, std::uint32_t value) {
+    put_u16(at, static_cast<std::uint16_t>(value & 0xffff));
+    put_u16(at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 }  // namespace
@@ -198,8 +223,14 @@ bool replay_writer::open(const std::string& file_path, std::string& error) {
     return true;
 }
 
-bool replay_writer::begin(std::uint32_t seed, const std::string& game_version, std::string& error) {
+bool replay_writer::begin(std::uint32_t seed, const std::string& game_version, std::string& error,
+                          std::uint32_t day) {
     if (!file) return fail(error, "the recording is closed");
+    if (day != 0 && !is_real_day(day))
+        return fail(error, "the day " + std::to_string(day) + " is not a date");
+    if (day != 0 && seed != day_seed(day)) {
+        return fail(error, "the seed is not the seed of the day " + day_text(day));
+    }
     std::fclose(file);
     file = open_file(path, "wb");
     if (!file) {
@@ -213,26 +244,29 @@ bool replay_writer::begin(std::uint32_t seed, const std::string& game_version, s
     // behind in a buffer to be written later.
     std::setvbuf(file, nullptr, _IONBF, 0);
     const std::string version = game_version.substr(0, max_game_version_length);
-    std::uint8_t header[sizeof magic + 2 + 1 + max_game_version_length + 4];
+    std::uint8_t header[sizeof magic + 2 + 1 + max_game_version_length + 4 + 4];
     std::size_t size = 0;
     std::memcpy(header, magic, sizeof magic);
     size += sizeof magic;
-    put_u16(header + size, replay_format_version);
+    put_u16(header + size, day != 0 ? replay_day_format_version : replay_format_version);
     size += 2;
     header[size++] = static_cast<std::uint8_t>(version.size());
     std::memcpy(header + size, version.data(), version.size());
     size += version.size();
-    put_u16(header + size, static_cast<std::uint16_t>(seed & 0xffff));
-    put_u16(header + size + 2, static_cast<std::uint16_t>(seed >> 16));
+    put_u32(header + size, seed);
     size += 4;
+    if (day != 0) {
+        put_u32(header + size, day);
+        size += 4;
+    }
     if (std::fwrite(header, 1, size, file) != size) return stop(error);
     whole_bytes = size;
     return true;
 }
 
 bool replay_writer::open(const std::string& file_path, std::uint32_t seed,
-                         const std::string& game_version, std::string& error) {
-    return open(file_path, error) && begin(seed, game_version, error);
+                         const std::string& game_version, std::string& error, std::uint32_t day) {
+    return open(file_path, error) && begin(seed, game_version, error, day);
 }
 
 bool replay_writer::write(const frame_input& input, std::string& error) {

@@ -7,13 +7,19 @@
 //
 // Layout, little-endian:
 //   8 bytes   "PFREPLAY"
-//   2 bytes   format version (1)
+//   2 bytes   format version: 1, or 2 for a day's game
 //   1 byte    length n of the game version, 1..32, then n printable ASCII characters
 //   4 bytes   the seed
+//   4 bytes   format 2 only: the day, YYYYMMDD (world/day.h), whose seed the seed must be; 0
+//             when the game is not a day's game
 //   5 bytes a frame: pointer x (2), pointer y (2), flags (1): 1 button, 2 Space, 4 the clock
 //             ticked, 8 the player left the game (the last frame); the other bits are 0
 //
-// Depends on frame.h for the frame input and on the C library for files.
+// An ordinary game is written in format 1, byte for byte as before the day's game existed, so
+// every recording made earlier reads and replays as it did.
+//
+// Depends on frame.h for the frame input, day.h for the day's seed, and on the C library for
+// files.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +31,11 @@
 
 #include "world/frame.h"
 
+// The format an ordinary game is written in; a day's game is written in the next, the newest
+// this game reads.
 constexpr std::uint16_t replay_format_version = 1;
+constexpr std::uint16_t replay_day_format_version = 2;
+constexpr std::uint16_t replay_newest_format_version = replay_day_format_version;
 // A recorded pointer lies where the frame's input can put it.
 constexpr std::uint16_t replay_max_x = pointer_max_x, replay_max_y = pointer_max_y;
 
@@ -33,6 +43,7 @@ struct replay {
     std::uint16_t format_version = replay_format_version;
     std::string game_version;
     std::uint32_t seed = 0;
+    std::uint32_t day = 0;  // a day's game: its day as YYYYMMDD; 0 for an ordinary game
     std::vector<frame_input> frames;
     // The frame the recording was cut short in (its bytes end inside it), or 0 when every frame
     // is whole: frames then holds the whole frames before it.
@@ -65,11 +76,15 @@ public:
     // before anything else starts. An existing file is left as it is until begin. On failure
     // returns false with the system's reason in error.
     bool open(const std::string& path, std::string& error);
-    // Replaces what the file held with the recording's header.
-    bool begin(std::uint32_t seed, const std::string& game_version, std::string& error);
+    // Replaces what the file held with the recording's header: format 1 for an ordinary game
+    // (day 0), format 2 naming the day for a day's game. A day that is not a real one, or
+    // whose seed is not the seed given, is refused before the file is touched: the reader would
+    // refuse it.
+    bool begin(std::uint32_t seed, const std::string& game_version, std::string& error,
+               std::uint32_t day = 0);
     // open and begin at once.
     bool open(const std::string& path, std::uint32_t seed, const std::string& game_version,
-              std::string& error);
+              std::string& error, std::uint32_t day = 0);
     // Appends one frame. A failed write cuts the file back to its last whole frame, stops the
     // recording and returns false with the reason: what was recorded stays a recording.
     bool write(const frame_input& input, std::string& error);

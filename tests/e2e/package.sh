@@ -29,13 +29,15 @@ done
 diff -r "$data_dir" "$root/usr/share/pitfling" >"$work/data.log" ||
     fail "the package's data differs from data/: $(head -n 3 "$work/data.log")"
 
-# The desktop menu: the entry's command is the launcher, its icon is in the hicolor theme at the
+# The desktop menu: the entry's commands (the game, and today's game as an action) are the
+# launcher, its icon is in the hicolor theme at the
 # size of its folder, and the AppStream metadata's launchable is that entry.
 entry="$root/usr/share/applications/org.pitfling.Pitfling.desktop"
 [ -f "$entry" ] || fail "no desktop entry in /usr/share/applications"
 desktop-file-validate "$entry" || fail "the packaged desktop entry is not valid"
-command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" | sort -u)
 [ "$command" = pitfling ] || fail "the desktop entry starts '$command'"
+grep -qx 'Exec=pitfling --daily' "$entry" || fail "the desktop entry has no action for today's game"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 icon_file="$root/usr/share/icons/hicolor/64x64/apps/$icon.png"
 [ -f "$icon_file" ] || fail "the desktop entry's icon '$icon' is not in hicolor/64x64/apps"

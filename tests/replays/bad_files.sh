@@ -39,13 +39,23 @@ check wav.pfr "not a Pitfling recording"
 head -c 14 "$good" >"$work/cut_header.pfr"
 check cut_header.pfr "the header is cut short"
 { head -c 8 "$good"; printf '\x09\x00'; tail -c +11 "$good"; } >"$work/newer.pfr"
-check newer.pfr "recorded in format 9, newer than this game reads (1)"
+check newer.pfr "recorded in format 9, newer than this game reads (2)"
 { head -c 18 "$good"; printf '\xff\xff\x00\x00\x00'; } >"$work/pointer.pfr"
 check pointer.pfr "frame 1 puts the pointer outside the window (65535, 0)"
 { head -c 18 "$good"; printf '\x00\x00\x00\x00\xf0'; } >"$work/flags.pfr"
 check flags.pfr "frame 1 has unknown flags"
 head -c 4096 /dev/urandom >"$work/noise.pfr"
 check noise.pfr "not a Pitfling recording"
+# A day's game (format 2: the day, YYYYMMDD, after the seed) with the good file's seed, which is
+# no day's, and one naming a day that is no date.
+as_day() {  # the day's four bytes, little-endian
+    head -c 8 "$good"; printf '\x02\x00'; head -c 18 "$good" | tail -c +11; printf '%b' "$1"
+    tail -c +19 "$good"
+}
+as_day '\x17\x4c\x35\x01' >"$work/not_the_days_seed.pfr"  # 20270103
+check not_the_days_seed.pfr "damaged header: the seed is not the seed of the day 2027-01-03"
+as_day '\x95\x4c\x35\x01' >"$work/no_such_day.pfr"  # 20270229
+check no_such_day.pfr "damaged header: the day 20270229 is not a date from 1970-01-01 to 9999-12-31"
 
 # Plays with a warning: status 0, the summary of the frames that play on stdout, and one line on
 # stderr naming the file and what is amiss.

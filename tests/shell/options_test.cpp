@@ -18,7 +18,8 @@ TEST(Options, NoArgumentsIsTheGameAsItAlwaysWas) {
     options chosen;
     std::string error;
     ASSERT_TRUE(parse({}, chosen, error));
-    EXPECT_FALSE(chosen.help || chosen.version || chosen.headless || chosen.fullscreen);
+    EXPECT_FALSE(chosen.help || chosen.version || chosen.headless || chosen.fullscreen ||
+                 chosen.daily);
     EXPECT_EQ(chosen.scale, 1);
     EXPECT_TRUE(chosen.record_path.empty() && chosen.replay_path.empty());
     EXPECT_TRUE(chosen.data_directory.empty());
@@ -41,6 +42,16 @@ TEST(Options, ValuesComeAsTheNextWordOrAfterAnEqualsSign) {
     ASSERT_TRUE(parse({"--record=out.pfr", "--scale", "4"}, recording, error)) << error;
     EXPECT_EQ(recording.record_path, "out.pfr");
     EXPECT_EQ(recording.scale, 4);
+}
+
+// The day's game is played, and may be recorded, in the window at any scale.
+TEST(Options, TheDaysGameCanBeRecorded) {
+    options chosen;
+    std::string error;
+    ASSERT_TRUE(parse({"--daily", "--record", "today.pfr", "--scale=2"}, chosen, error)) << error;
+    EXPECT_TRUE(chosen.daily);
+    EXPECT_EQ(chosen.record_path, "today.pfr");
+    EXPECT_NE(std::string(usage_text()).find("--daily"), std::string::npos);
 }
 
 TEST(Options, HelpAndVersionWinOverEverythingElse) {
@@ -72,6 +83,9 @@ TEST(Options, MistakesAreRefusedWithTheirReason) {
         {{"--fullscreen=yes"}, "takes no value"},
         {{"--headless"}, "needs --replay FILE"},
         {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+        {{"--daily", "--replay", "b"}, "--daily and --replay cannot be used together"},
+        {{"--replay=b", "--headless", "--daily"}, "--daily and --replay cannot be used together"},
+        {{"--daily=2027-01-03"}, "--daily takes no value"},
     };
     for (const auto& c : cases) {
         options chosen;

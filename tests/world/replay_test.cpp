@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "world/day.h"
 #include "world/replay.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirFault) {
     cases.push_back({"magic alone", cut(8), "the header is cut short"});
     cases.push_back({"no seed", cut(15), "the header is cut short"});
     cases.push_back(
-        {"newer format", changed(8, 2), "recorded in format 2, newer than this game reads (1)"});
+        {"newer format", changed(8, 3), "recorded in format 3, newer than this game reads (2)"});
     cases.push_back({"format 0", changed(8, 0), "unknown recording format 0"});
     cases.push_back({"no game version", changed(10, 0), "damaged header"});
     cases.push_back({"game version too long", changed(10, 200), "damaged header"});
@@ -308,6 +309,157 @@ TEST(Replay, AWriteThatFailsLeavesTheWholeFramesBefore) {
     ASSERT_EQ(back.frames.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(same(back.frames[i], frames[i])) << i;
 #endif
+}
+
+// The header byte for byte: an ordinary game in format 1 exactly as recordings were always
+// written, a day's game in format 2 with its day after the seed.
+TEST(Replay, OrdinaryGamesKeepFormatOneAndDaysGamesNameTheirDay) {
+    const std::vector<std::uint8_t> ordinary = {'P', 'F', 'R', 'E', 'P', 'L', 'A', 'Y', 1, 0, 3,
+                                                '1', '.', '0', 0xef, 0xbe, 0xad, 0xde,
+                                                // one frame: (640, 480), the button, the tick
+                                                0x80, 0x02, 0xe0, 0x01, 0x05};
+    const std::uint32_t day = 20270103, seed = day_seed(day);
+    ASSERT_EQ(seed, 0xdc7fed72u);
+    const std::vector<std::uint8_t> daily = {'P', 'F', 'R', 'E', 'P', 'L', 'A', 'Y', 2, 0, 3, '1',
+                                             '.', '0', 0x72, 0xed, 0x7f, 0xdc,
+                                             // 20270103 = 0x01354c17
+                                             0x17, 0x4c, 0x35, 0x01, 0x80, 0x02, 0xe0, 0x01, 0x05};
+    frame_input f;
+    f.mouse_x = 640;
+    f.mouse_y = 480;
+    f.mouse_down = true;
+    f.clock_ticked = true;
+    const std::string path = temp_path("formats.pfr");
+    std::string error;
+    for (const std::uint32_t recorded_day : {0u, day}) {
+        {
+            replay_writer writer;
+            ASSERT_TRUE(
+                writer.open(path, recorded_day ? seed : 0xdeadbeefu, "1.0", error, recorded_day))
+                << error;
+            ASSERT_TRUE(writer.write(f, error)) << error;
+        }
+        EXPECT_EQ(file_bytes(path), recorded_day ? daily : ordinary) << recorded_day;
+        replay back;
+        ASSERT_TRUE(read_replay(path, back, error)) << error;
+        EXPECT_EQ(back.format_version, recorded_day ? replay_day_format_version : 1);
+        EXPECT_EQ(back.day, recorded_day);
+        EXPECT_EQ(back.seed, recorded_day ? seed : 0xdeadbeefu);
+        ASSERT_EQ(back.frames.size(), 1u);
+        EXPECT_TRUE(same(back.frames[0], f));
+        EXPECT_EQ(replay_warning(back, "1.0"), "");
+    }
+}
+
+// A day's game is written only for a real day with its own seed: the reader would refuse
+// anything else. The file is left as it was.
+TEST(Replay, AWriterRefusesADayThatIsNoneOrNotTheSeeds) {
+    const std::string path = temp_path("bad_day.pfr");
+    const auto earlier = good_bytes();
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(earlier.data(), 1, earlier.size(), f);
+        std::fclose(f);
+    }
+    const struct {
+        std::uint32_t seed, day;
+        const char* fault;
+    } cases[] = {
+        {day_seed(20270229), 20270229, "the day 20270229 is not a date"},
+        {day_seed(20270103) + 1, 20270103, "the seed is not the seed of the day 2027-01-03"},
+    };
+    for (const auto& c : cases) {
+        replay_writer writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, error)) << error;
+        EXPECT_FALSE(writer.begin(c.seed, "1.0", error, c.day)) << c.day;
+        EXPECT_EQ(error, c.fault);
+        EXPECT_FALSE(writer.write(frame_input{}, error));
+    }
+    EXPECT_EQ(file_bytes(path), earlier);
+}
+
+// A day's game's bytes, from a real recording of the day 2024-02-29.
+std::vector<std::uint8_t> good_day_bytes() {
+    const std::string path = temp_path("good_day.pfr");
+    std::string error;
+    {
+        replay_writer writer;
+        writer.open(path, day_seed(20240229), "1.0", error, 20240229);
+        for (const auto& f : sample_frames()) writer.write(f, error);
+    }
+    return file_bytes(path);
+}
+
+TEST(Replay, DamagedDaysAreRefusedWithTheirFault) {
+    const auto good = good_day_bytes();
+    constexpr std::size_t seed_at = 14, day_at = 18, header = 22;
+    ASSERT_EQ(good.size(), header + 5 * 24);
+    const auto with_day = [&](std::uint32_t day, std::uint32_t seed) {
+        auto bytes = good;
+        for (int i = 0; i < 4; ++i) {
+            bytes[day_at + i] = static_cast<std::uint8_t>(day >> (8 * i));
+            bytes[seed_at + i] = static_cast<std::uint8_t>(seed >> (8 * i));
+        }
+        return bytes;
+    };
+    const auto same_seed = [&](std::uint32_t day) { return with_day(day, day_seed(day)); };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    } cases[] = {
+        {"no day", std::vector<std::uint8_t>(good.begin(), good.begin() + day_at),
+         "the header is cut short"},
+        {"day cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + day_at + 3),
+         "the header is cut short"},
+        {"a leap day in a common year", same_seed(20230229),
+         "damaged header: the day 20230229 is not a date from 1970-01-01 to 9999-12-31"},
+        {"month 13", same_seed(20271301), "the day 20271301 is not a date"},
+        {"day 0 of a month", same_seed(20270100), "the day 20270100 is not a date"},
+        {"before 1970", same_seed(19691231), "the day 19691231 is not a date"},
+        {"past 9999", same_seed(100000101), "the day 100000101 is not a date"},
+        {"all ones", same_seed(0xffffffff), "the day 4294967295 is not a date"},
+        {"another day's seed", with_day(20240301, day_seed(20240229)),
+         "damaged header: the seed is not the seed of the day 2024-03-01"},
+        {"the clock's seed", with_day(20240229, 1709164800),
+         "the seed is not the seed of the day 2024-02-29"},
+    };
+    for (const auto& c : cases) {
+        const auto copy = std::make_unique<std::uint8_t[]>(c.bytes.size() + 1);
+        std::copy(c.bytes.begin(), c.bytes.end(), copy.get());
+        replay out;
+        std::string error;
+        EXPECT_FALSE(parse_replay(copy.get(), c.bytes.size(), out, error)) << c.name;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+    }
+
+    // Format 2 with day 0 is an ordinary game: a later game may write every game in it.
+    const auto ordinary = with_day(0, 12345);
+    replay out;
+    std::string error;
+    ASSERT_TRUE(parse_replay(ordinary.data(), ordinary.size(), out, error)) << error;
+    EXPECT_EQ(out.day, 0u);
+    EXPECT_EQ(out.seed, 12345u);
+    EXPECT_EQ(out.frames.size(), 24u);
+}
+
+// A day's game cut short keeps its whole frames as an ordinary game does; cut in its day, it is
+// refused.
+TEST(Replay, ADaysGameCutShortLeavesEveryWholeFrame) {
+    const auto good = good_day_bytes();
+    constexpr std::size_t header = 22, frame = 5;
+    for (std::size_t size = 1; size <= good.size(); ++size) {
+        replay out;
+        std::string error;
+        const bool read = parse_replay(good.data(), size, out, error);
+        ASSERT_EQ(read, size >= header) << size << ": " << error;
+        if (!read) continue;
+        EXPECT_EQ(out.day, 20240229u);
+        EXPECT_EQ(out.frames.size(), (size - header) / frame) << size;
+        EXPECT_EQ(out.cut_short_in_frame != 0, (size - header) % frame != 0) << size;
+    }
 }
 
 }  // namespace
