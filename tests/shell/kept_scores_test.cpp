@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "portable.h"
@@ -221,34 +222,25 @@ TEST_F(KeptScores, AFullDiskLeavesTheOldTableAndSaysSo) {
 #endif
 }
 
-TEST_F(KeptScores, TwoGamesEndingAtOnceAreBothKept) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no fork on Windows";
-#else
-    constexpr int rounds = 20, games_each = 5;
-    pid_t children[2];
-    for (int who = 0; who < 2; ++who) {
-        children[who] = fork();
-        if (children[who] == 0) {
-            bool all_kept = true;
-            for (int round = 0; round < rounds; ++round) {
-                keep_options how;
-                how.table_name = "round" + std::to_string(round) + ".txt";
-                for (int i = 0; i < games_each; ++i) {
-                    const std::string name =
-                        "p" + std::to_string(who) + "-" + std::to_string(i) + ".pfr";
-                    const keep_result r = keep_game(folder, game(100 + 2 * i + who, i, name), how);
-                    all_kept = all_kept && r.status == keep_status::kept && r.place != 0;
-                }
-            }
-            _exit(all_kept ? 0 : 1);
+// Two players' games, each side keeping its own in every round's table: true when every game
+// was kept in a place.
+constexpr int rounds = 20, games_each = 5;
+
+bool keep_rounds(const std::filesystem::path& folder, int who) {
+    bool all_kept = true;
+    for (int round = 0; round < rounds; ++round) {
+        keep_options how;
+        how.table_name = "round" + std::to_string(round) + ".txt";
+        for (int i = 0; i < games_each; ++i) {
+            const std::string name = "p" + std::to_string(who) + "-" + std::to_string(i) + ".pfr";
+            const keep_result r = keep_game(folder, game(100 + 2 * i + who, i, name), how);
+            all_kept = all_kept && r.status == keep_status::kept && r.place != 0;
         }
     }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    return all_kept;
+}
+
+void expect_every_round_whole(const std::filesystem::path& folder) {
     for (int round = 0; round < rounds; ++round) {
         std::vector<score_entry> back;
         std::string reason;
@@ -256,7 +248,35 @@ TEST_F(KeptScores, TwoGamesEndingAtOnceAreBothKept) {
         ASSERT_EQ(read_table(file, back, reason), table_state::whole) << round << reason;
         EXPECT_EQ(back.size(), 2u * games_each) << "round " << round << ": no game lost";
     }
+}
+
+TEST_F(KeptScores, TwoGamesEndingAtOnceAreBothKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = fork();
+        if (children[who] == 0) _exit(keep_rounds(folder, who) ? 0 : 1);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    expect_every_round_whole(folder);
 #endif
+}
+
+// The same from two threads, each with a lock of its own, as two processes hold them: on Windows,
+// where there is no fork, this is LockFileEx's test.
+TEST_F(KeptScores, TwoGamesEndingAtOnceInThreadsAreBothKept) {
+    bool kept[2] = {false, false};
+    std::thread other([&] { kept[1] = keep_rounds(folder, 1); });
+    kept[0] = keep_rounds(folder, 0);
+    other.join();
+    EXPECT_TRUE(kept[0] && kept[1]);
+    expect_every_round_whole(folder);
 }
 
 TEST_F(KeptScores, ANewerTableIsLeftAsItIs) {
