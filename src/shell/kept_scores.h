@@ -66,6 +66,7 @@ struct keep_result {
 // Adds the game to the table in the folder: under the table's lock, reads the table again, adds
 // the game, and replaces the file safely; so two games ending at once both end in it. A damaged
 // table is set aside with one warning on stderr (and rebuilt when a replay is given); a newer one
-// is left as it is, with a warning. On failure the table on disk is as it was.
+// is left as it is, with a warning. On failure the table on disk is as it was (a damaged one
+// stays set aside).
 keep_result keep_game(const std::filesystem::path& folder, const score_entry& game,
                       const keep_options& how = {});
