@@ -67,20 +67,6 @@ bool held_by_another(DWORD code) {
            code == ERROR_LOCK_VIOLATION;
 }
 
-std::filesystem::path program_folder() {
-    std::wstring program(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-        if (length == 0) return {};
-        if (length < program.size()) {
-            program.resize(length);
-            break;
-        }
-        program.resize(program.size() * 2);
-    }
-    return std::filesystem::path(program).parent_path();
-}
 }  // namespace
 
 bool default_player_folder(std::filesystem::path& folder, std::string& error) {

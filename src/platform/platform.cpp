@@ -76,7 +76,7 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wide_of(mode).c_str());
 }
 
-std::string default_data_folder() {
+std::filesystem::path program_folder() {
     std::wstring program(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -88,8 +88,13 @@ std::string default_data_folder() {
         }
         program.resize(program.size() * 2);
     }
-    const std::filesystem::path data = std::filesystem::path(program).parent_path() / L"data";
-    return utf8_of(data.c_str());
+    return std::filesystem::path(program).parent_path();
+}
+
+std::string default_data_folder() {
+    const std::filesystem::path program = program_folder();
+    if (program.empty()) return {};
+    return utf8_of((program / L"data").c_str());
 }
 
 void set_environment_default(const char* name, const std::string& value) {
@@ -98,6 +103,10 @@ void set_environment_default(const char* name, const std::string& value) {
 }
 
 #else
+
+std::filesystem::path program_folder() {
+    return {};
+}
 
 std::vector<std::string> command_line_words(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);

@@ -34,6 +34,10 @@ bool enter_folder(const std::string& utf8_folder, std::string& error);
 // launcher or the player chose (empty: stay where the game was started).
 std::string default_data_folder();
 
+// The folder that holds the running program on Windows (pitfling.exe's); empty elsewhere, where
+// the program's place says nothing about the game's files.
+std::filesystem::path program_folder();
+
 // Sets a variable of the environment, unless it is set already.
 void set_environment_default(const char* name, const std::string& value);
 
