@@ -123,7 +123,7 @@ for round in $(seq "$rounds"); do
     wait "$started" || true
 
     # ---- the game ----
-    launch "$work/game.log" "$game"
+    launch "$work/game.log" "$game" --no-save
     wait_for_first_frame "$work/game.log"
     sleep 0.5
     xdotool mousemove 320 240 key space

@@ -15,7 +15,7 @@ trap 'kill -KILL $game 2>/dev/null; kill $xvfb_pid 2>/dev/null || true' EXIT
 start_xvfb || die "no Xvfb display could be started"
 
 start() {
-    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary") &
+    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary" --no-save) &
     game=$!
     for _ in $(seq 100); do
         window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)

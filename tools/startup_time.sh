@@ -13,7 +13,7 @@ start_xvfb || die "no Xvfb display could be started"
 
 for run in $(seq "$runs"); do
     start=$(date +%s.%N)
-    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$binary" >/dev/null 2>&1) &
+    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$binary" --no-save >/dev/null 2>&1) &
     game=$!
     # The intro's CLICK prompt at the top right is its first picture.
     until [ "$(import -window root -crop 110x40+490+0 png:- 2>/dev/null |

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@
 #include "shell/decoding_ahead.h"
 #include "shell/events.h"
 #include "shell/intro.h"
+#include "shell/keeping.h"
 #include "shell/options.h"
+#include "shell/save_folder.h"
 #include "shell/screen.h"
 #include "shell/sound_cues.h"
 #include "shell/window.h"
@@ -113,6 +116,26 @@ bool take_leaving_events() {
     return take_events(ignored);
 }
 
+// The game keeping itself in the player's folder: its own recording as it goes, beside the one
+// the player may ask for with --record, entered into its table when it ends.
+struct game_keeper {
+    std::filesystem::path folder;
+    std::filesystem::path playing;  // the recording while the game goes on
+    replay_writer recorder;
+    bool keeping = false;
+};
+
+// Said once: the game plays on and keeps nothing.
+void cannot_keep(game_keeper& keeper, const std::string& reason) {
+    std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", reason.c_str());
+    if (keeper.keeping) {
+        keeper.recorder.close();
+        std::error_code ignored;
+        std::filesystem::remove(keeper.playing, ignored);
+    }
+    keeper.keeping = false;
+}
+
 // Where a frame's input comes from, and where it goes: the player's events, written to a
 // recording when one is made, or a recorded game's frames in their order.
 struct frame_source {
@@ -122,6 +145,7 @@ struct frame_source {
     replay_writer* recorder = nullptr;  // while a recording is being made
     std::string record_path;            // as the player named it, for the messages
     std::uint32_t day = 0;              // a day's game's day (YYYYMMDD), 0 for an ordinary one
+    game_keeper* keeper = nullptr;      // the game kept in the player's folder, if it is
 };
 
 // The player is told on screen as well: a game started from the desktop has no terminal.
@@ -133,9 +157,43 @@ void recording_stopped(frame_source& source, hud& overlay, const std::string& re
 }
 
 void record(frame_source& source, hud& overlay, const frame_input& input) {
-    if (!source.recorder) return;
     std::string error;
+    if (source.keeper && source.keeper->keeping && !source.keeper->recorder.write(input, error)) {
+        cannot_keep(*source.keeper, source.keeper->playing.u8string() + ": " + error);
+    }
+    if (!source.recorder) return;
     if (!source.recorder->write(input, error)) recording_stopped(source, overlay, error);
+}
+
+// The game has ended with its summary line: it enters its table, or the player is told why not.
+void keep_the_game(frame_source& source, const std::string& line) {
+    if (!source.keeper || !source.keeper->keeping) return;
+    game_keeper& keeper = *source.keeper;
+    keeper.recorder.close();
+    const kept_outcome outcome = keep_finished_game(keeper.folder, keeper.playing, line, source.day,
+                                                    static_cast<std::int64_t>(std::time(nullptr)));
+    keeper.keeping = false;
+    if (!outcome.kept) {
+        std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", outcome.error.c_str());
+    }
+}
+
+// Unless the player asked for nothing to be kept, or watches a recording, the game records
+// itself into the player's folder from its first frame of play.
+void start_keeping(const options& chosen, std::uint32_t seed, std::uint32_t day,
+                   game_keeper& keeper) {
+    if (chosen.no_save || !chosen.replay_path.empty()) return;
+    std::string error;
+    if (!make_save_folder(std::filesystem::u8path(chosen.save_directory), keeper.folder, error)) {
+        cannot_keep(keeper, error);
+        return;
+    }
+    keeper.playing = keeper.folder / playing_recording_name();
+    if (!keeper.recorder.open(keeper.playing.u8string(), seed, game_version(), error, day)) {
+        cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
+        return;
+    }
+    keeper.keeping = true;
 }
 
 // The next frame's input: the player's (the clock read, the events taken, the frame recorded) or
@@ -162,10 +220,10 @@ std::optional<frame_input> next_input(frame_source& source, frame_state& state, 
         const std::optional<frame_input> input = next_input(source, state, game.overlay);
         if (!input || !play_frame(state, game_world, *input, &picture)) {
             // A recorded game, live or played back, ends with its figures.
-            if (source.playback || source.recorder) {
-                const std::uint32_t day = source.playback ? source.playback->day : source.day;
-                std::printf("%s\n", summary_line(game_world, source.frames_played, day).c_str());
-            }
+            const std::uint32_t day = source.playback ? source.playback->day : source.day;
+            const std::string line = summary_line(game_world, source.frames_played, day);
+            if (source.playback || source.recorder) std::printf("%s\n", line.c_str());
+            keep_the_game(source, line);
             quit_game();
         }
         game.cues.play(game_world.sounds);
@@ -257,12 +315,44 @@ std::uint32_t choose_source(const options& chosen, const replay& recorded, std::
     return seed;
 }
 
+// --scores: the tables in the player's folder, printed.
+int print_tables(const options& chosen) {
+    std::filesystem::path folder;
+    std::string text, error;
+    if (!find_save_folder(chosen.save_directory, folder, error) ||
+        !tables_text(folder, text, error)) {
+        std::fprintf(stderr, "pitfling: cannot read the kept games: %s\n", error.c_str());
+        return unusable_file_status;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+// The file --replay names: the recording of the best or the last game kept, or the file itself.
+bool replay_file(const options& chosen, std::string& path) {
+    path = chosen.replay_path;
+    const bool best = path == replay_best;
+    if (!best && path != replay_last) return true;
+    std::filesystem::path folder, recording;
+    std::string error;
+    if (!find_save_folder(chosen.save_directory, folder, error) ||
+        !kept_recording(folder, best, recording, error)) {
+        std::fprintf(stderr, "pitfling: cannot replay the %s game: %s\n", path.c_str(),
+                     error.c_str());
+        return false;
+    }
+    path = recording.u8string();
+    return true;
+}
+
 }  // namespace
 
 int run_game(const options& chosen) {
+    if (chosen.scores) return print_tables(chosen);
     replay recorded;
-    if (!chosen.replay_path.empty() &&
-        !read_recording(program_name, chosen.replay_path, recorded)) {
+    std::string replay_path;
+    if (!replay_file(chosen, replay_path) ||
+        (!replay_path.empty() && !read_recording(program_name, replay_path, recorded))) {
         return unusable_file_status;
     }
     std::uint32_t day = 0;
@@ -302,6 +392,10 @@ int run_game(const options& chosen) {
         music_now();
     } else {
         run_intro(game->art.hud_font, music_now);
+        // Begun after the story, so that a game left in it leaves nothing behind.
+        auto* keeper = new game_keeper;  // kept to the end, as the game is
+        start_keeping(chosen, seed, day, *keeper);
+        source.keeper = keeper;
     }
     run_frames(*game, *game_world, source);
 }

@@ -71,6 +71,12 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
             ok = flag(chosen.fullscreen);
         } else if (name == "--data") {
             ok = valued(chosen.data_directory);
+        } else if (name == "--save-dir") {
+            ok = valued(chosen.save_directory);
+        } else if (name == "--no-save") {
+            ok = flag(chosen.no_save);
+        } else if (name == "--scores") {
+            ok = flag(chosen.scores);
         } else if (name == "--scale") {
             std::string value;
             ok = valued(value);
@@ -101,6 +107,21 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
         error = "--record and --replay cannot be used together";
         return false;
     }
+    if (chosen.no_save && !chosen.save_directory.empty()) {
+        error = "--no-save and --save-dir cannot be used together";
+        return false;
+    }
+    // The tables and the kept games are read from the player's folder, which --no-save leaves.
+    if (chosen.no_save &&
+        (chosen.scores || chosen.replay_path == replay_best || chosen.replay_path == replay_last)) {
+        error = "--no-save leaves the player's folder alone: it cannot show kept games";
+        return false;
+    }
+    if (chosen.scores && (chosen.daily || !chosen.record_path.empty() ||
+                          !chosen.replay_path.empty() || chosen.fullscreen)) {
+        error = "--scores prints the tables and leaves: it plays no game";
+        return false;
+    }
     return true;
 }
 
@@ -114,12 +135,18 @@ const char* usage_text() {
            "                   from today's date in UTC\n"
            "  --record FILE    record the game to FILE as it is played; a day's game's\n"
            "                   recording names its day\n"
-           "  --replay FILE    play a recorded game back in the window; Escape leaves\n"
+           "  --replay FILE    play a recorded game back in the window; Escape leaves;\n"
+           "                   'best' and 'last' play the best and the last game kept\n"
            "  --headless       with --replay: no window and no sound; print the final score,\n"
            "                   best juggle, frames, people launched and a checksum of\n"
            "                   the whole game on one line\n"
            "  --data DIR       take the pictures, sounds, model and font from DIR\n"
            "                   (default: the working folder)\n"
+           "  --save-dir DIR   keep games and their tables in DIR (default:\n"
+           "                   $XDG_DATA_HOME/pitfling or ~/.local/share/pitfling;\n"
+           "                   %APPDATA%\\Pitfling on Windows)\n"
+           "  --no-save        keep nothing of this game\n"
+           "  --scores         print the tables of best games and leave\n"
            "  --help           print this help and leave\n"
            "  --version        print the version and leave\n"
            "\n"

@@ -14,9 +14,17 @@ struct options {
     bool fullscreen = false;     // start in fullscreen
     int scale = 1;               // the window is this many times 640 x 480, 1..4
     std::string data_directory;  // the folder holding textures/, sounds/, models/ and fonts/
+    std::string save_directory;  // the player's folder for kept games, when not the system's
+    bool no_save = false;        // keep nothing of the game: no recording, no table
+    bool scores = false;         // print the tables of best games and leave
 };
 
 constexpr int min_scale = 1, max_scale = 4;
+
+// A replay of a game kept in the player's folder rather than of a file: --replay best, --replay
+// last.
+constexpr const char* replay_best = "best";
+constexpr const char* replay_last = "last";
 
 // Reads the arguments after the program's name. On a mistake returns false with a one-line
 // reason in error (without the program's name) and leaves chosen as far as it got.

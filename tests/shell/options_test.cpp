@@ -54,6 +54,41 @@ TEST(Options, TheDaysGameCanBeRecorded) {
     EXPECT_NE(std::string(usage_text()).find("--daily"), std::string::npos);
 }
 
+// The player's folder: chosen, or left alone, for a game played, a replay of a kept game or the
+// tables printed.
+TEST(Options, ThePlayersFolderIsChosenOrLeftAlone) {
+    options chosen;
+    std::string error;
+    ASSERT_TRUE(parse({}, chosen, error));
+    EXPECT_FALSE(chosen.no_save || chosen.scores);
+    EXPECT_TRUE(chosen.save_directory.empty());
+
+    options elsewhere;
+    ASSERT_TRUE(
+        parse({"--save-dir", "/tmp/my games", "--daily", "--record=a.pfr"}, elsewhere, error))
+        << error;
+    EXPECT_EQ(elsewhere.save_directory, "/tmp/my games");
+
+    options nothing_kept;
+    ASSERT_TRUE(parse({"--no-save", "--daily", "--record", "a.pfr"}, nothing_kept, error)) << error;
+    EXPECT_TRUE(nothing_kept.no_save);
+
+    options tables;
+    ASSERT_TRUE(parse({"--scores", "--save-dir=/tmp/x"}, tables, error)) << error;
+    EXPECT_TRUE(tables.scores);
+    EXPECT_EQ(tables.save_directory, "/tmp/x");
+
+    options last;
+    ASSERT_TRUE(parse({"--replay", "last", "--headless", "--save-dir", "/tmp/x"}, last, error))
+        << error;
+    EXPECT_EQ(last.replay_path, replay_last);
+
+    const std::string usage = usage_text();
+    for (const char* word : {"--save-dir DIR", "--no-save", "--scores", "'best'"}) {
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+}
+
 TEST(Options, HelpAndVersionWinOverEverythingElse) {
     options chosen;
     std::string error;
@@ -86,6 +121,16 @@ TEST(Options, MistakesAreRefusedWithTheirReason) {
         {{"--daily", "--replay", "b"}, "--daily and --replay cannot be used together"},
         {{"--replay=b", "--headless", "--daily"}, "--daily and --replay cannot be used together"},
         {{"--daily=2027-01-03"}, "--daily takes no value"},
+        {{"--save-dir"}, "--save-dir needs a value"},
+        {{"--no-save=1"}, "--no-save takes no value"},
+        {{"--no-save", "--save-dir", "/tmp/x"}, "--no-save and --save-dir cannot be used together"},
+        {{"--save-dir=/tmp/x", "--no-save"}, "--no-save and --save-dir cannot be used together"},
+        {{"--no-save", "--scores"}, "cannot show kept games"},
+        {{"--replay", "last", "--no-save"}, "cannot show kept games"},
+        {{"--no-save", "--replay=best", "--headless"}, "cannot show kept games"},
+        {{"--scores", "--daily"}, "it plays no game"},
+        {{"--scores", "--replay", "last"}, "it plays no game"},
+        {{"--scores", "--record", "a.pfr"}, "it plays no game"},
     };
     for (const auto& c : cases) {
         options chosen;

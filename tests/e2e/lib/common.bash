@@ -7,6 +7,9 @@ set -euo pipefail
 binary=$1
 data_dir=$2
 work=$(mktemp -d)
+# The games played here are kept in the test's own folder, never in the home folder of whoever
+# runs it.
+export XDG_DATA_HOME=$work/player_data
 game_pid=""
 xvfb_pid=""
 wm_pid=""

@@ -1,0 +1,189 @@
+// Every game kept: the folder's names, the game entered into its table at its end, the tables
+// read back.
+#include "shell/keeping.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "platform/kept_file.h"
+#include "world/day.h"
+#include "world/version.h"
+
+namespace {
+
+std::string compact_date(const std::string& date) {
+    std::string compact;
+    for (const char c : date)
+        if (c != '-' && c != ':') compact += c;
+    return compact;
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+std::string shown(const std::filesystem::path& path) {
+    return path.u8string();
+}
+
+}  // namespace
+
+std::string table_name_for(std::uint32_t day) {
+    return day == 0 ? std::string(scores_file_name) : "daily-" + day_text(day) + ".txt";
+}
+
+std::string recording_prefix_for(std::uint32_t day) {
+    return day == 0 ? std::string("game-") : "day-" + day_text(day) + "-";
+}
+
+std::string kept_recording_name(std::uint32_t day, const score_entry& game) {
+    return recording_prefix_for(day) + compact_date(game.date) + "-" + game.checksum + ".pfr";
+}
+
+std::string playing_recording_name() {
+    std::random_device entropy;
+    char name[32];
+    std::snprintf(name, sizeof name, "playing-%08x%08x.pfr", entropy(), entropy());
+    return name;
+}
+
+bool entry_of_summary(const std::string& line, std::uint32_t day, score_entry& entry) {
+    const std::string day_part = ", day ";
+    const std::size_t at = line.find(day_part);
+    if (day == 0) return at == std::string::npos && read_summary_line(line, entry);
+    return at != std::string::npos && line.substr(at + day_part.size()) == day_text(day) &&
+           read_summary_line(line.substr(0, at), entry);
+}
+
+keep_options keep_options_for(std::uint32_t day) {
+    keep_options how;
+    how.table_name = table_name_for(day);
+    const std::string prefix = recording_prefix_for(day);
+    how.replay = [prefix, day](const std::filesystem::path& recording, std::string& line,
+                               std::string& version) {
+        if (!starts_with(recording.filename().u8string(), prefix)) return false;
+        std::string whole;
+        score_entry figures;
+        if (!replay_with_rules(recording, whole, version) || !entry_of_summary(whole, day, figures))
+            return false;
+        // The table reads the line without its day, as it keeps an ordinary game's.
+        line = whole.substr(0, whole.find(", day "));
+        return true;
+    };
+    how.not_rebuilt_from = {last_recording_name};
+    return how;
+}
+
+kept_outcome keep_finished_game(const std::filesystem::path& folder,
+                                const std::filesystem::path& playing, const std::string& line,
+                                std::uint32_t day, std::int64_t ended_at) {
+    kept_outcome outcome;
+    score_entry game;
+    if (!entry_of_summary(line, day, game)) {
+        outcome.error = "the game's figures cannot be read: " + line;
+        return outcome;
+    }
+    game.date = utc_date(ended_at);
+    game.version = game_version();
+    game.recording = kept_recording_name(day, game);
+
+    const std::filesystem::path last = folder / last_recording_name;
+    std::error_code failed;
+    std::filesystem::rename(playing, last, failed);
+    if (failed) {
+        outcome.error = shown(last) + ": " + failed.message();
+        std::filesystem::remove(playing, failed);
+        return outcome;
+    }
+    const keep_result result = keep_game(folder, game, keep_options_for(day));
+    if (result.status != keep_status::kept) {
+        outcome.error = result.error;
+        return outcome;
+    }
+    if (result.place != 0) {
+        std::string bytes, error;
+        bool missing = false;
+        if (!read_whole_file(last, bytes, missing, error) ||
+            !replace_file(folder / game.recording, bytes, error)) {
+            outcome.error = shown(folder / game.recording) + ": " + error;
+            return outcome;
+        }
+    }
+    for (const std::string& name : result.let_go) {
+        if (name != last_recording_name && name != game.recording)
+            std::filesystem::remove(folder / name, failed);
+    }
+    outcome.kept = true;
+    outcome.place = result.place;
+    return outcome;
+}
+
+bool find_save_folder(const std::string& chosen, std::filesystem::path& folder,
+                      std::string& error) {
+    folder = std::filesystem::u8path(chosen);
+    return !folder.empty() || default_player_folder(folder, error);
+}
+
+bool tables_text(const std::filesystem::path& folder, std::string& text, std::string& error) {
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        const std::string name = it->path().filename().u8string();
+        if (name == scores_file_name ||
+            (starts_with(name, "daily-") && it->path().extension() == ".txt"))
+            names.push_back(name);
+    }
+    // The ordinary table first, then the days', the latest first.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if ((a == scores_file_name) != (b == scores_file_name)) return a == scores_file_name;
+        return a > b;
+    });
+    text.clear();
+    for (const std::string& name : names) {
+        std::vector<score_entry> table;
+        std::string reason;
+        const table_state state = read_table(folder / name, table, reason);
+        if (state == table_state::unreadable) {
+            error = shown(folder / name) + ": " + reason;
+            return false;
+        }
+        text += name +
+                (state == table_state::damaged ? " (damaged: " + reason + ")"
+                 : state == table_state::newer ? " (made by a later version)"
+                                               : "") +
+                "\n";
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            char row[160];
+            std::snprintf(row, sizeof row, "%3zu. score %d, best juggle %d, %s, ", i + 1,
+                          table[i].score, table[i].best_juggle, table[i].date.c_str());
+            text += row + table[i].recording + "\n";
+        }
+    }
+    if (names.empty()) text = "no games kept in " + shown(folder) + "\n";
+    return true;
+}
+
+bool kept_recording(const std::filesystem::path& folder, bool best, std::filesystem::path& path,
+                    std::string& error) {
+    std::error_code failed;
+    if (!best) {
+        path = folder / last_recording_name;
+        if (std::filesystem::is_regular_file(path, failed)) return true;
+        error = "no game kept in " + shown(folder) + " yet";
+        return false;
+    }
+    std::vector<score_entry> table;
+    std::string reason;
+    const table_state state = read_table(folder / scores_file_name, table, reason);
+    if (state != table_state::whole || table.empty()) {
+        error = state == table_state::whole || state == table_state::missing
+                    ? "no best game kept in " + shown(folder) + " yet"
+                    : shown(folder / scores_file_name) + ": " + reason;
+        return false;
+    }
+    path = folder / table.front().recording;
+    return true;
+}

@@ -1,0 +1,214 @@
+// Every game kept in a folder of its own for each test: a finished game's recording becoming
+// last.pfr and, when placed, kept under its own name; the recordings the table lets go deleted;
+// a day's game in its day's table, and a damaged table rebuilt from its own recordings alone;
+// the tables printed and the best and last games found for --replay.
+#include "shell/keeping.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "portable.h"
+#include "world/day.h"
+#include "world/headless.h"
+#include "world/replay.h"
+#include "world/version.h"
+
+namespace {
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path golden(const char* name) {
+    return std::filesystem::path(PITFLING_SOURCE_DIR) / "tests" / "replays" / name;
+}
+
+std::string summary_of(const std::filesystem::path& recording) {
+    replay recorded;
+    std::string error;
+    EXPECT_TRUE(read_replay(recording.u8string(), recorded, error)) << error;
+    return replay_summary(recorded);
+}
+
+constexpr std::uint32_t the_day = 20270103;
+
+class Keeping : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::string(testing::TempDir()) + "keeping_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // A recording being played, as the game leaves it in the folder when it ends.
+    std::filesystem::path playing_copy_of(const std::filesystem::path& recording) {
+        const auto playing = folder / playing_recording_name();
+        std::filesystem::copy_file(recording, playing);
+        return playing;
+    }
+
+    // A short day's game: the pointer still, the clock ticking now and then.
+    std::filesystem::path day_game(int frames, std::uint16_t x) {
+        const auto playing = folder / playing_recording_name();
+        replay_writer writer;
+        std::string error;
+        EXPECT_TRUE(
+            writer.open(playing.u8string(), day_seed(the_day), game_version(), error, the_day))
+            << error;
+        for (int i = 0; i < frames; ++i) {
+            frame_input input;
+            input.mouse_x = x;
+            input.mouse_y = 200;
+            input.clock_ticked = i % 60 == 59;
+            EXPECT_TRUE(writer.write(input, error)) << error;
+        }
+        writer.close();
+        return playing;
+    }
+
+    std::vector<score_entry> table(const std::string& name) {
+        std::vector<score_entry> entries;
+        std::string reason;
+        EXPECT_EQ(read_table(folder / name, entries, reason), table_state::whole) << reason;
+        return entries;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(Keeping, AFinishedGameBecomesLastAndItsPlacedRecordingIsKeptUnderItsOwnName) {
+    const std::string line = summary_of(golden("juggle.pfr"));
+    const auto playing = playing_copy_of(golden("juggle.pfr"));
+    const kept_outcome outcome = keep_finished_game(folder, playing, line, 0, 1798761600);
+    ASSERT_TRUE(outcome.kept) << outcome.error;
+    EXPECT_EQ(outcome.place, 1u);
+    EXPECT_FALSE(std::filesystem::exists(playing));
+    EXPECT_EQ(file_text(folder / last_recording_name), file_text(golden("juggle.pfr")));
+
+    const auto entries = table(scores_file_name);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].score, 49500);
+    EXPECT_EQ(entries[0].best_juggle, 20);
+    EXPECT_EQ(entries[0].people_launched, 3);
+    EXPECT_EQ(entries[0].checksum, "6dd99d2a1bb56780");
+    EXPECT_EQ(entries[0].date, "2027-01-01T00:00:00Z");
+    EXPECT_EQ(entries[0].version, game_version());
+    EXPECT_EQ(entries[0].recording, "game-20270101T000000Z-6dd99d2a1bb56780.pfr");
+    // The kept recording replays to the table's figures.
+    EXPECT_EQ(summary_of(folder / entries[0].recording), line);
+
+    std::filesystem::path found;
+    std::string error;
+    ASSERT_TRUE(kept_recording(folder, true, found, error)) << error;
+    EXPECT_EQ(found, folder / entries[0].recording);
+    ASSERT_TRUE(kept_recording(folder, false, found, error)) << error;
+    EXPECT_EQ(found, folder / last_recording_name);
+}
+
+// Ten fake games fill the table; an eleventh, better one pushes the worst out, whose recording is
+// deleted; a worse one is not placed and keeps nothing but last.pfr.
+TEST_F(Keeping, TheRecordingsTheTableLetsGoAreDeleted) {
+    const auto bytes = golden("shots.pfr");
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        char line[120];
+        std::snprintf(line, sizeof line,
+                      "score %d, best juggle 1, frames 10, people launched 2, checksum %016x",
+                      1000 + 100 * i, i);
+        const kept_outcome outcome =
+            keep_finished_game(folder, playing_copy_of(bytes), line, 0, 1798761600 + i);
+        ASSERT_TRUE(outcome.kept) << outcome.error;
+    }
+    const auto full = table(scores_file_name);
+    ASSERT_EQ(full.size(), 10u);
+    const std::string worst = full.back().recording;
+    ASSERT_TRUE(std::filesystem::exists(folder / worst));
+
+    const kept_outcome best = keep_finished_game(
+        folder, playing_copy_of(bytes),
+        "score 9000, best juggle 1, frames 10, people launched 2, checksum 00000000000000ff", 0,
+        1798770000);
+    ASSERT_TRUE(best.kept) << best.error;
+    EXPECT_EQ(best.place, 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / worst));
+
+    const kept_outcome low = keep_finished_game(
+        folder, playing_copy_of(bytes),
+        "score 1, best juggle 0, frames 10, people launched 2, checksum 00000000000000fe", 0,
+        1798770001);
+    ASSERT_TRUE(low.kept) << low.error;
+    EXPECT_EQ(low.place, 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "game-20270101T023321Z-00000000000000fe.pfr"));
+    std::size_t recordings = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        recordings += item.path().extension() == ".pfr";
+    EXPECT_EQ(recordings, 11u);  // the ten placed and last.pfr
+}
+
+// A day's game enters its day's table; each damaged table is rebuilt from its own recordings,
+// never from the other table's.
+TEST_F(Keeping, EachTableIsRebuiltFromItsOwnRecordingsAlone) {
+    const auto ordinary = playing_copy_of(golden("flood.pfr"));
+    ASSERT_TRUE(keep_finished_game(folder, ordinary, summary_of(ordinary), 0, 1798761600).kept);
+    const auto day_playing = day_game(300, 100);
+    const std::string day_line = summary_of(day_playing);
+    ASSERT_NE(day_line.find(", day 2027-01-03"), std::string::npos) << day_line;
+    const kept_outcome day = keep_finished_game(folder, day_playing, day_line, the_day, 1798900000);
+    ASSERT_TRUE(day.kept) << day.error;
+    EXPECT_EQ(day.place, 1u);
+    const std::string day_table = table_name_for(the_day);
+    EXPECT_EQ(day_table, "daily-2027-01-03.txt");
+    ASSERT_EQ(table(day_table).size(), 1u);
+    EXPECT_EQ(table(day_table)[0].recording.rfind("day-2027-01-03-", 0), 0u);
+    ASSERT_EQ(table(scores_file_name).size(), 1u);
+    // A day's line given for another day, or for an ordinary game, is not its game's.
+    score_entry ignored;
+    EXPECT_FALSE(entry_of_summary(day_line, 0, ignored));
+    EXPECT_FALSE(entry_of_summary(day_line, 20270104, ignored));
+    EXPECT_FALSE(entry_of_summary(summary_of(golden("flood.pfr")), the_day, ignored));
+
+    for (const std::string& damaged : {std::string(scores_file_name), day_table}) {
+        std::ofstream(folder / damaged, std::ios::binary) << "pitfling scores 1\nnot a line\n";
+    }
+    const auto another_day = day_game(200, 300);
+    ASSERT_TRUE(
+        keep_finished_game(folder, another_day, summary_of(another_day), the_day, 1798900100).kept);
+    const auto rebuilt_day = table(day_table);
+    ASSERT_EQ(rebuilt_day.size(), 2u);
+    for (const auto& e : rebuilt_day) EXPECT_EQ(e.recording.rfind("day-", 0), 0u) << e.recording;
+
+    const auto next = playing_copy_of(golden("shots.pfr"));
+    ASSERT_TRUE(keep_finished_game(folder, next, summary_of(next), 0, 1798900200).kept);
+    const auto rebuilt = table(scores_file_name);
+    ASSERT_EQ(rebuilt.size(), 2u);
+    EXPECT_EQ(rebuilt[0].checksum, "fe93257b6311c6f7");
+    for (const auto& e : rebuilt) EXPECT_EQ(e.recording.rfind("game-", 0), 0u) << e.recording;
+
+    std::string text, error;
+    ASSERT_TRUE(tables_text(folder, text, error)) << error;
+    EXPECT_EQ(text.rfind("scores.txt\n  1. score 500, best juggle 0, ", 0), 0u) << text;
+    EXPECT_NE(text.find("\ndaily-2027-01-03.txt\n  1. score "), std::string::npos) << text;
+}
+
+TEST_F(Keeping, AnEmptyFolderHasNoBestOrLastGame) {
+    std::filesystem::path found;
+    std::string error;
+    EXPECT_FALSE(kept_recording(folder, true, found, error));
+    EXPECT_NE(error.find("no best game kept in "), std::string::npos) << error;
+    EXPECT_FALSE(kept_recording(folder, false, found, error));
+    EXPECT_NE(error.find("no game kept in "), std::string::npos) << error;
+    std::string text;
+    ASSERT_TRUE(tables_text(folder, text, error)) << error;
+    EXPECT_EQ(text, "no games kept in " + folder.u8string() + "\n");
+}
+
+}  // namespace
