@@ -123,6 +123,8 @@ struct game_keeper {
     std::filesystem::path playing;  // the recording while the game goes on
     replay_writer recorder;
     bool keeping = false;
+    bool failed = false;  // it could not be kept, and the player was told
+    bool over = false;    // the game has ended and was kept, or not
 };
 
 // Said once: the game plays on and keeps nothing.
@@ -134,6 +136,7 @@ void cannot_keep(game_keeper& keeper, const std::string& reason) {
         std::filesystem::remove(keeper.playing, ignored);
     }
     keeper.keeping = false;
+    keeper.failed = true;
 }
 
 // Where a frame's input comes from, and where it goes: the player's events, written to a
@@ -165,17 +168,25 @@ void record(frame_source& source, hud& overlay, const frame_input& input) {
     if (!source.recorder->write(input, error)) recording_stopped(source, overlay, error);
 }
 
-// The game has ended with its summary line: it enters its table, or the player is told why not.
-void keep_the_game(frame_source& source, const std::string& line) {
-    if (!source.keeper || !source.keeper->keeping) return;
+// The game is over (the clock ran out, or the player left): it enters its table, and the end
+// screen says where it stands, or the player is told why it could not be kept.
+void keep_the_game(frame_source& source, const world& game_world, hud& overlay) {
+    if (!source.keeper || source.keeper->over) return;
     game_keeper& keeper = *source.keeper;
+    keeper.over = true;
+    if (!keeper.keeping) {
+        if (keeper.failed) overlay.standing = not_kept_text;
+        return;
+    }
     keeper.recorder.close();
+    keeper.keeping = false;
+    const std::string line = summary_line(game_world, source.frames_played, source.day);
     const kept_outcome outcome = keep_finished_game(keeper.folder, keeper.playing, line, source.day,
                                                     static_cast<std::int64_t>(std::time(nullptr)));
-    keeper.keeping = false;
     if (!outcome.kept) {
         std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", outcome.error.c_str());
     }
+    overlay.standing = standing_text(outcome);
 }
 
 // Unless the player asked for nothing to be kept, or watches a recording, the game records
@@ -223,9 +234,11 @@ std::optional<frame_input> next_input(frame_source& source, frame_state& state, 
             const std::uint32_t day = source.playback ? source.playback->day : source.day;
             const std::string line = summary_line(game_world, source.frames_played, day);
             if (source.playback || source.recorder) std::printf("%s\n", line.c_str());
-            keep_the_game(source, line);
+            keep_the_game(source, game_world, game.overlay);
             quit_game();
         }
+        // The kept recording ends with the clock; the end screen's frames are no part of the game.
+        if (state.seconds_left == 0) keep_the_game(source, game_world, game.overlay);
         game.cues.play(game_world.sounds);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);

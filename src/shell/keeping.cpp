@@ -117,7 +117,20 @@ kept_outcome keep_finished_game(const std::filesystem::path& folder,
     }
     outcome.kept = true;
     outcome.place = result.place;
+    outcome.table_size = result.table.size();
+    if (!result.table.empty()) outcome.best_score = result.table.front().score;
     return outcome;
+}
+
+std::string standing_text(const kept_outcome& outcome) {
+    if (!outcome.kept) return not_kept_text;
+    if (outcome.place == 1) return "NEW BEST";
+    const std::string best = " - BEST " + std::to_string(outcome.best_score);
+    if (outcome.place == 0) return "NOT IN THE BEST " + std::to_string(scores_kept) + best;
+    const std::size_t p = outcome.place;
+    // 11th to 13th never come: the table keeps ten.
+    const char* ending = p % 10 == 1 ? "ST" : p % 10 == 2 ? "ND" : p % 10 == 3 ? "RD" : "TH";
+    return std::to_string(p) + ending + " OF " + std::to_string(outcome.table_size) + best;
 }
 
 bool find_save_folder(const std::string& chosen, std::filesystem::path& folder,

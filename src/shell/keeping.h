@@ -36,9 +36,16 @@ keep_options keep_options_for(std::uint32_t day);
 
 struct kept_outcome {
     bool kept = false;
-    std::size_t place = 0;  // 1 for the best; 0 when not placed
-    std::string error;      // why, when not kept
+    std::size_t place = 0;       // 1 for the best; 0 when not placed
+    std::size_t table_size = 0;  // the games in the table as kept
+    int best_score = 0;          // the table's best, when it has one
+    std::string error;           // why, when not kept
 };
+
+// The end screen's line for the game: "NEW BEST", "3RD OF 10 - BEST 49500", "NOT IN THE BEST 10 -
+// BEST 49500", or that it could not be kept.
+std::string standing_text(const kept_outcome& outcome);
+constexpr const char* not_kept_text = "THIS GAME COULD NOT BE KEPT";
 
 // The game that recorded itself to playing (in the folder) has ended with this summary line, at
 // this time (seconds since 1970): its recording becomes last.pfr, it enters its table, a placed

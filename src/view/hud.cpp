@@ -195,6 +195,9 @@ void hud::draw_end_screen(const world& scene, assets& art) {
                       hud_text_scale);
     draw_centred_text(lettering, format_text("MAX JUGGLE: %i", scene.max_juggle).c_str(), centre_x,
                       280.0, hud_text_scale);
+    if (!standing.empty()) {
+        draw_centred_text(lettering, standing.c_str(), centre_x, 325.0, closing_scale);
+    }
     draw_centred_text(lettering, "Looks like someone needs a Promotion", centre_x, 370.0,
                       closing_scale);
     if (!notice.empty()) {

@@ -37,6 +37,9 @@ public:
     // A line for the player at the foot of the HUD and the end screen, empty unless something
     // went wrong that they should know of (a recording that stopped).
     std::string notice;
+    // A line on the end screen saying where the game stands among the games kept ("NEW BEST"),
+    // or that it could not be kept; empty when nothing is kept (a replay, --no-save).
+    std::string standing;
 
 private:
     void climb_shown_score(std::int32_t score);

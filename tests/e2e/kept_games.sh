@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every game kept: a game played to its end under a sped-up clock lands in the table of its
-# --save-dir, and its kept recording replays headless to the table's score and checksum;
+# --save-dir as the clock runs out, the end screen says it is the best, and its kept recording replays headless to the table's score and checksum;
 # --scores prints the table, --replay last and --replay best play the kept games, a folder with
 # none says so in one line; a folder that cannot be made lets the game play on, said once; and
 # --no-save keeps nothing.
@@ -24,7 +24,14 @@ for _ in $(seq 240); do
     [ "$(convert "$work/over.png" -crop 300x40+170+180 -fx 'r>0.9&&g>0.9&&b>0.9' \
         -format '%[fx:int(mean*w*h)]' info:)" -gt 30 ] && break
 done
-[ -e "$saves/scores.txt" ] && fail "the game was kept before it was left"
+# Kept as the clock ran out, and the end screen says so: "NEW BEST" in white between the juggle
+# and the closing line, where a game kept nowhere shows the room.
+[ -e "$saves/scores.txt" ] || fail "the game was not kept when the clock ran out"
+sleep 0.5
+picture over
+standing=$(convert "$work/over.png" -crop 200x20+220+315 -fx 'r>0.9&&g>0.9&&b>0.9' \
+    -format '%[fx:int(mean*w*h)]' info:)
+[ "$standing" -gt 30 ] || fail "the end screen says nothing of the game's place ($standing)"
 escape
 expect_exit 0
 # The sound goes to a file, which SDL tells of on stderr: the game itself says nothing.

@@ -91,6 +91,8 @@ TEST_F(Keeping, AFinishedGameBecomesLastAndItsPlacedRecordingIsKeptUnderItsOwnNa
     const kept_outcome outcome = keep_finished_game(folder, playing, line, 0, 1798761600);
     ASSERT_TRUE(outcome.kept) << outcome.error;
     EXPECT_EQ(outcome.place, 1u);
+    EXPECT_EQ(outcome.table_size, 1u);
+    EXPECT_EQ(outcome.best_score, 49500);
     EXPECT_FALSE(std::filesystem::exists(playing));
     EXPECT_EQ(file_text(folder / last_recording_name), file_text(golden("juggle.pfr")));
 
@@ -197,6 +199,31 @@ TEST_F(Keeping, EachTableIsRebuiltFromItsOwnRecordingsAlone) {
     ASSERT_TRUE(tables_text(folder, text, error)) << error;
     EXPECT_EQ(text.rfind("scores.txt\n  1. score 500, best juggle 0, ", 0), 0u) << text;
     EXPECT_NE(text.find("\ndaily-2027-01-03.txt\n  1. score "), std::string::npos) << text;
+}
+
+TEST(KeptStanding, TheEndScreenSaysWhereTheGameStands) {
+    const struct {
+        bool kept;
+        std::size_t place, table_size;
+        const char* says;
+    } cases[] = {
+        {true, 1, 1, "NEW BEST"},
+        {true, 1, 10, "NEW BEST"},
+        {true, 2, 2, "2ND OF 2 - BEST 900"},
+        {true, 3, 10, "3RD OF 10 - BEST 900"},
+        {true, 4, 5, "4TH OF 5 - BEST 900"},
+        {true, 10, 10, "10TH OF 10 - BEST 900"},
+        {true, 0, 10, "NOT IN THE BEST 10 - BEST 900"},
+        {false, 0, 0, "THIS GAME COULD NOT BE KEPT"},
+    };
+    for (const auto& c : cases) {
+        kept_outcome outcome;
+        outcome.kept = c.kept;
+        outcome.place = c.place;
+        outcome.table_size = c.table_size;
+        outcome.best_score = 900;
+        EXPECT_EQ(standing_text(outcome), c.says);
+    }
 }
 
 TEST_F(Keeping, AnEmptyFolderHasNoBestOrLastGame) {

@@ -297,6 +297,23 @@ TEST_F(Hud, TheEndScreenShowsTheFathersWordTheScoreAndTheLongestJuggle) {
     for (const fed_primitive& line : drawn) expect_colour(line.vertices[0], white, "end screen");
 }
 
+// A kept game's standing stands between the juggle and the closing line; the end screen of a game
+// kept nowhere is the one above.
+TEST_F(Hud, TheEndScreenOfAKeptGameSaysWhereItStands) {
+    room.score = 300;
+    room.max_juggle = 1;
+    overlay.standing = "3RD OF 10 - BEST 49500";
+    const auto drawn = record_feedback([&] { overlay.draw_end_screen(room, hud_assets()); });
+
+    std::vector<window_segment> expected;
+    append(expected, centred("Great work, son!", 320, 50, 20));
+    append(expected, centred("SCORE: 300", 320, 200, 20));
+    append(expected, centred("MAX JUGGLE: 1", 320, 280, 20));
+    append(expected, centred("3RD OF 10 - BEST 49500", 320, 325, 10));
+    append(expected, centred("Looks like someone needs a Promotion", 320, 370, 10));
+    EXPECT_EQ(compare_segments(drawn, expected), "");
+}
+
 TEST_F(Hud, CentredTextStartsHalfItsWidthLeftOfTheCentre) {
     // At scale 20 a text w units wide starts at 320 - 10 w.
     const char* text = "Great work, son!";
