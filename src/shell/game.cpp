@@ -99,12 +99,14 @@ void load_assets(running_game& game, decoding_ahead& ahead) {
 }
 
 // Every pending event; returns true when the player left the game (Escape, the close button).
-bool take_events(frame_state& state) {
+// again tells that Enter was pressed among them.
+bool take_events(frame_state& state, bool& again) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         const event_result result = apply_event(state, event);
         if (result == event_result::quit) return true;
         if (result == event_result::toggle_fullscreen) toggle_fullscreen();
+        if (result == event_result::again) again = true;
     }
     return false;
 }
@@ -113,7 +115,8 @@ bool take_events(frame_state& state) {
 // works.
 bool take_leaving_events() {
     frame_state ignored;
-    return take_events(ignored);
+    bool again = false;
+    return take_events(ignored, again);
 }
 
 // The game keeping itself in the player's folder: its own recording as it goes, beside the one
@@ -149,6 +152,7 @@ struct frame_source {
     std::string record_path;            // as the player named it, for the messages
     std::uint32_t day = 0;              // a day's game's day (YYYYMMDD), 0 for an ordinary one
     game_keeper* keeper = nullptr;      // the game kept in the player's folder, if it is
+    bool again_asked = false;           // Enter was pressed in this frame's events
 };
 
 // The player is told on screen as well: a game started from the desktop has no terminal.
@@ -216,18 +220,58 @@ std::optional<frame_input> next_input(frame_source& source, frame_state& state, 
         return source.playback->frames[source.frames_played++];
     }
     const bool ticked = clock_moved_on(state, wall_clock);
-    const bool quit = take_events(source.player);
+    source.again_asked = false;
+    const bool quit = take_events(source.player, source.again_asked);
     const frame_input input = input_of(source.player, ticked, quit);
     ++source.frames_played;
     record(source, overlay, input);
     return input;
 }
 
-[[noreturn]] void run_frames(running_game& game, world& game_world, frame_source& source) {
+// Enter on the end screen: another game at once, without the story. A recording the player asked
+// for holds the game before, which ends here with its figures; the new game is kept as the first
+// was, unless the folder could not be used.
+void another_game(running_game& game, world*& game_world, frame_source& source,
+                  frame_state& state) {
+    if (source.recorder) {
+        std::printf("%s\n", summary_line(*game_world, source.frames_played, source.day).c_str());
+        std::fflush(stdout);
+        source.recorder->close();
+        source.recorder = nullptr;
+    }
+    const auto seed =
+        source.day != 0 ? day_seed(source.day) : static_cast<std::uint32_t>(std::time(nullptr));
+    delete game_world;
+    game_world = new world(seed);
+    state = frame_state{};
+    state.last_second = wall_clock();
+    source.frames_played = 0;
+    game.overlay.shown_score = 0;
+    game.overlay.notice.clear();
+    game.overlay.standing.clear();
+    if (source.keeper) source.keeper->over = false;
+    if (source.keeper && !source.keeper->failed) {
+        game_keeper& keeper = *source.keeper;
+        keeper.playing = keeper.folder / playing_recording_name();
+        std::string error;
+        if (keeper.recorder.open(keeper.playing.u8string(), seed, game_version(), error,
+                                 source.day)) {
+            keeper.keeping = true;
+        } else {
+            cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
+        }
+    }
+}
+
+[[noreturn]] void run_frames(running_game& game, world*& game_world_at, frame_source& source) {
     frame_state state;
     state.last_second = wall_clock();
     frame_picture picture(game.art, game.overlay);
     for (;;) {
+        if (!source.playback && source.again_asked && state.seconds_left == 0) {
+            another_game(game, game_world_at, source, state);
+        }
+        world& game_world = *game_world_at;
         const std::optional<frame_input> input = next_input(source, state, game.overlay);
         if (!input || !play_frame(state, game_world, *input, &picture)) {
             // A recorded game, live or played back, ends with its figures.
@@ -410,5 +454,5 @@ int run_game(const options& chosen) {
         start_keeping(chosen, seed, day, *keeper);
         source.keeper = keeper;
     }
-    run_frames(*game, *game_world, source);
+    run_frames(*game, game_world, source);
 }

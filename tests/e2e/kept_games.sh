@@ -32,12 +32,6 @@ picture over
 standing=$(convert "$work/over.png" -crop 200x20+220+315 -fx 'r>0.9&&g>0.9&&b>0.9' \
     -format '%[fx:int(mean*w*h)]' info:)
 [ "$standing" -gt 30 ] || fail "the end screen says nothing of the game's place ($standing)"
-escape
-expect_exit 0
-# The sound goes to a file, which SDL tells of on stderr: the game itself says nothing.
-said() { grep -v '^CRITICAL: ' "$work/stderr.log" || true; }
-[ -z "$(said)" ] || fail "the game said: $(said)"
-
 [ "$(head -n 1 "$saves/scores.txt")" = "pitfling scores 1" ] || fail "no table: $(cat "$saves/scores.txt")"
 [ "$(wc -l <"$saves/scores.txt")" -eq 2 ] || fail "not one game in the table: $(cat "$saves/scores.txt")"
 IFS=$'\t' read -r score juggle launched date version recording checksum < <(sed -n 2p "$saves/scores.txt")
@@ -57,6 +51,32 @@ for which in last best; do
     (cd "$data_dir" && "$binary" --replay "$which" --headless --save-dir "$saves") >"$work/$which"
     cmp -s "$work/$which" "$work/replayed" || fail "--replay $which: $(cat "$work/$which")"
 done
+
+# A click on the end screen starts nothing; Enter starts another game at once, without the story,
+# kept as the first was; Escape then ends it, and it enters the table behind the first.
+move 320 200
+click
+sleep 1
+picture still_over
+[ "$(convert "$work/still_over.png" -crop 200x20+220+315 -fx 'r>0.9&&g>0.9&&b>0.9' \
+    -format '%[fx:int(mean*w*h)]' info:)" -gt 30 ] || fail "a click left the end screen"
+key Return
+sleep 1  # the clock still runs fast: the second game must not end before it is seen
+picture again
+[ "$(convert "$work/again.png" -crop 300x40+170+180 -fx 'r>0.9&&g>0.9&&b>0.9' \
+    -format '%[fx:int(mean*w*h)]' info:)" -lt 10 ] || fail "Enter did not start another game"
+escape
+expect_exit 0
+# The sound goes to a file, which SDL tells of on stderr: the game itself says nothing.
+said() { grep -v '^CRITICAL: ' "$work/stderr.log" || true; }
+[ -z "$(said)" ] || fail "the game said: $(said)"
+
+[ "$(wc -l <"$saves/scores.txt")" -eq 3 ] || fail "the second game is not in the table: $(cat "$saves/scores.txt")"
+cmp -s "$saves/$recording" "$saves/last.pfr" && fail "last.pfr is still the first game"
+(cd "$data_dir" && "$binary" --replay last --headless --save-dir "$saves") >"$work/second"
+IFS=$'\t' read -r score2 _ _ _ _ _ checksum2 < <(sed -n 3p "$saves/scores.txt")
+grep -q "^score $score2, .*, checksum $checksum2$" "$work/second" ||
+    fail "--replay last: $(cat "$work/second"), table says $score2 $checksum2"
 mkdir "$work/empty"
 for which in last best; do
     status=0

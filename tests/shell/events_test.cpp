@@ -56,4 +56,17 @@ TEST(Events, OnlyTheGamesKeysAndTheLeftButtonCount) {
     EXPECT_FALSE(state.mouse_down);
 }
 
+// Enter asks for another game, Alt+Enter still switches to fullscreen, and a click asks nothing.
+TEST(Events, EnterAsksForAnotherGameAndAltEnterStillSwitches) {
+    frame_state state;
+    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_RETURN)), event_result::again);
+    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_KP_ENTER)), event_result::again);
+    EXPECT_EQ(apply_event(state, key(SDL_KEYUP, SDLK_RETURN)), event_result::go_on);
+    SDL_Event alt_enter = key(SDL_KEYDOWN, SDLK_RETURN);
+    alt_enter.key.keysym.mod = KMOD_LALT;
+    EXPECT_EQ(apply_event(state, alt_enter), event_result::toggle_fullscreen);
+    EXPECT_EQ(apply_event(state, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)),
+              event_result::go_on);
+}
+
 }  // namespace
