@@ -13,8 +13,6 @@ event_result apply_event(frame_state& state, const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) return event_result::quit;
             if (is_fullscreen_toggle(event)) return event_result::toggle_fullscreen;
-            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                return event_result::again;
             if (event.key.keysym.sym == SDLK_SPACE) state.space_held = true;
             break;
         case SDL_KEYUP:
@@ -36,6 +34,11 @@ event_result apply_event(frame_state& state, const SDL_Event& event) {
             break;
     }
     return event_result::go_on;
+}
+
+bool asks_for_another_game(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && !is_fullscreen_toggle(event) &&
+           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER);
 }
 
 void quit_game() {

@@ -103,10 +103,10 @@ void load_assets(running_game& game, decoding_ahead& ahead) {
 bool take_events(frame_state& state, bool& again) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (asks_for_another_game(event)) again = true;
         const event_result result = apply_event(state, event);
         if (result == event_result::quit) return true;
         if (result == event_result::toggle_fullscreen) toggle_fullscreen();
-        if (result == event_result::again) again = true;
     }
     return false;
 }

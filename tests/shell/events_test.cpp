@@ -56,17 +56,20 @@ TEST(Events, OnlyTheGamesKeysAndTheLeftButtonCount) {
     EXPECT_FALSE(state.mouse_down);
 }
 
-// Enter asks for another game, Alt+Enter still switches to fullscreen, and a click asks nothing.
+// Enter asks for another game and changes nothing else; Alt+Enter still switches to
+// fullscreen, and a click asks nothing.
 TEST(Events, EnterAsksForAnotherGameAndAltEnterStillSwitches) {
-    frame_state state;
-    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_RETURN)), event_result::again);
-    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_KP_ENTER)), event_result::again);
-    EXPECT_EQ(apply_event(state, key(SDL_KEYUP, SDLK_RETURN)), event_result::go_on);
+    EXPECT_TRUE(asks_for_another_game(key(SDL_KEYDOWN, SDLK_RETURN)));
+    EXPECT_TRUE(asks_for_another_game(key(SDL_KEYDOWN, SDLK_KP_ENTER)));
+    EXPECT_FALSE(asks_for_another_game(key(SDL_KEYUP, SDLK_RETURN)));
+    EXPECT_FALSE(asks_for_another_game(key(SDL_KEYDOWN, SDLK_SPACE)));
     SDL_Event alt_enter = key(SDL_KEYDOWN, SDLK_RETURN);
     alt_enter.key.keysym.mod = KMOD_LALT;
-    EXPECT_EQ(apply_event(state, alt_enter), event_result::toggle_fullscreen);
-    EXPECT_EQ(apply_event(state, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)),
-              event_result::go_on);
+    EXPECT_FALSE(asks_for_another_game(alt_enter));
+    EXPECT_FALSE(asks_for_another_game(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)));
+    frame_state state;
+    EXPECT_EQ(apply_event(state, key(SDL_KEYDOWN, SDLK_RETURN)), event_result::go_on);
+    EXPECT_FALSE(state.space_held || state.mouse_down);
 }
 
 }  // namespace
