@@ -12,17 +12,13 @@
 #include <vector>
 
 #include "portable.h"
+#include "scratch_folder.h"
 #include "world/day.h"
 #include "world/headless.h"
 #include "world/replay.h"
 #include "world/version.h"
 
 namespace {
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::filesystem::path golden(const char* name) {
     return std::filesystem::path(PITFLING_SOURCE_DIR) / "tests" / "replays" / name;
@@ -40,14 +36,10 @@ constexpr std::uint32_t the_day = 20270103;
 class Keeping : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::string(testing::TempDir()) + "keeping_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_scratch_folder("keeping");
+        ASSERT_FALSE(folder.empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    void TearDown() override { remove_scratch_folder(folder); }
 
     // A recording being played, as the game leaves it in the folder when it ends.
     std::filesystem::path playing_copy_of(const std::filesystem::path& recording) {

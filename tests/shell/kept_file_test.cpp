@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "portable.h"
+#include "scratch_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,22 +23,13 @@
 
 namespace {
 
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class KeptFile : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::string(testing::TempDir()) + "kept_file_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_scratch_folder("kept_file");
+        ASSERT_FALSE(folder.empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    void TearDown() override { remove_scratch_folder(folder); }
     std::size_t files_in_folder() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
                                                       std::filesystem::directory_iterator()));

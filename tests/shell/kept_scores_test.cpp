@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "portable.h"
+#include "scratch_folder.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -26,11 +27,6 @@
 #include <utime.h>
 
 namespace {
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -67,15 +63,11 @@ std::vector<std::string> folder_names(const std::filesystem::path& folder) {
 class KeptScores : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::string(testing::TempDir()) + "kept_scores_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_scratch_folder("kept_scores");
+        ASSERT_FALSE(folder.empty());
         table = folder / scores_file_name;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    void TearDown() override { remove_scratch_folder(folder); }
 
     // A full table whose recordings have long names, so that its text takes several pieces.
     std::vector<score_entry> keep_ten() {

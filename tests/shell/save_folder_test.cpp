@@ -10,6 +10,7 @@
 #include <string>
 
 #include "portable.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ namespace {
 class SaveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::string(testing::TempDir()) + "save_folder_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = make_scratch_folder("save_folder");
+        ASSERT_FALSE(root.empty());
         for (const char* name : names) {
             const char* value = std::getenv(name);
             saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
@@ -32,8 +32,7 @@ protected:
             else
                 unsetenv(names[i]);
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        remove_scratch_folder(root);
     }
 
     static constexpr const char* names[] = {"XDG_DATA_HOME", "HOME", "APPDATA"};
