@@ -89,12 +89,17 @@ kept_outcome keep_finished_game(const std::filesystem::path& folder,
     game.version = game_version();
     game.recording = kept_recording_name(day, game);
 
+    // The recording becomes last.pfr as the table is written, whole and on disk before it is
+    // renamed: a rename of the recorder's own file could reach the disk before its bytes do.
     const std::filesystem::path last = folder / last_recording_name;
-    std::error_code failed;
-    std::filesystem::rename(playing, last, failed);
-    if (failed) {
-        outcome.error = shown(last) + ": " + failed.message();
-        std::filesystem::remove(playing, failed);
+    std::string bytes, error;
+    bool missing = false;
+    const bool moved =
+        read_whole_file(playing, bytes, missing, error) && replace_file(last, bytes, error);
+    std::error_code ignored;
+    std::filesystem::remove(playing, ignored);
+    if (!moved) {
+        outcome.error = shown(last) + ": " + error;
         return outcome;
     }
     const keep_result result = keep_game(folder, game, keep_options_for(day));
@@ -102,18 +107,13 @@ kept_outcome keep_finished_game(const std::filesystem::path& folder,
         outcome.error = result.error;
         return outcome;
     }
-    if (result.place != 0) {
-        std::string bytes, error;
-        bool missing = false;
-        if (!read_whole_file(last, bytes, missing, error) ||
-            !replace_file(folder / game.recording, bytes, error)) {
-            outcome.error = shown(folder / game.recording) + ": " + error;
-            return outcome;
-        }
+    if (result.place != 0 && !replace_file(folder / game.recording, bytes, error)) {
+        outcome.error = shown(folder / game.recording) + ": " + error;
+        return outcome;
     }
     for (const std::string& name : result.let_go) {
         if (name != last_recording_name && name != game.recording)
-            std::filesystem::remove(folder / name, failed);
+            std::filesystem::remove(folder / name, ignored);
     }
     outcome.kept = true;
     outcome.place = result.place;
