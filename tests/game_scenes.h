@@ -139,6 +139,12 @@ inline void end_screen(scripted_game& g) {
     g.frames(30);
 }
 
+// The end screen of a kept game, which adds its place among the best and the best score.
+inline void end_screen_placed(scripted_game& g) {
+    g.overlay.standing = "3RD OF 10 - BEST 49500";
+    end_screen(g);
+}
+
 // The intro's picture after seven clicks, drawn on its own (no game frame).
 inline void intro(scripted_game&) {
     intro_state state;
@@ -217,6 +223,7 @@ inline constexpr scene all_scenes[] = {
     {"flood", 3, flood},
     {"hud", 4, hud},
     {"end_screen", 5, end_screen},
+    {"end_screen_placed", 5, end_screen_placed},
     {"intro", 6, intro},
 };
 

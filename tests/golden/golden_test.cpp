@@ -1,8 +1,8 @@
 // Golden images: fixed, seeded scenes played through the game's own frame drawing on Mesa's
 // software renderer and compared pixel by pixel with reference pictures kept beside this file.
 // The scenes: the room at rest, launches with bodies in flight, blood and room.popups, the flood
-// half way up, the HUD with the lever pulled and the clock running low, the end screen, and the
-// intro.
+// half way up, the HUD with the lever pulled and the clock running low, the end screen (as a game
+// not kept shows it, and as a kept game shows it with its place), and the intro.
 //
 // On a difference the test writes the picture it got and a diff picture (differing pixels in
 // magenta over a dimmed reference) into its working folder and reports how many pixels differ.
