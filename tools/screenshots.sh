@@ -11,11 +11,15 @@ out="$top/docs"
 mkdir -p "$out"
 
 game=""
-trap 'kill -KILL $game 2>/dev/null; kill $xvfb_pid 2>/dev/null || true' EXIT
+# The games are kept nowhere but for the end screen's, kept in a folder of its own so that it
+# shows the place a player's first game has.
+keeping=(--no-save)
+kept_folder=$(mktemp -d)
+trap 'kill -KILL $game 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$kept_folder"' EXIT
 start_xvfb || die "no Xvfb display could be started"
 
 start() {
-    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary" --no-save) &
+    (cd "$top/data" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary" "${keeping[@]}") &
     game=$!
     for _ in $(seq 100); do
         window=$(xdotool search --name '^Pitfling$' 2>/dev/null | head -n 1 || true)
@@ -70,6 +74,7 @@ stop
 # (it still ticks at most once a frame, so this takes 300 frames).
 clock_file=$(mktemp)
 echo "+0" >"$clock_file"
+keeping=(--save-dir "$kept_folder")
 start env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
     FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=1
 sleep 1.5
