@@ -116,12 +116,17 @@ def main():
             offered = wait_for(lambda: shown(driver, "end-again"), 90, step=0.5)
             check(bool(offered), "the end screen shows \"Play again\" (%.0f s after the page loaded)"
                   % (time.time() - started))
+            check(driver.execute_script(
+                "var r = document.getElementById('end-again').getBoundingClientRect();"
+                "return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;"),
+                "\"Play again\" stands in sight, at the top of the side")
             first = wait_for(lambda: listed(driver, "best-games"), 20)
             check(len(first) == 1 and re.fullmatch(r"game-\d{8}T\d{6}Z-[0-9a-f]{16}\.pfr",
                                                     first[0]["recording"] or "") is not None,
                   "the game played to its end is listed: %s" % first)
             check(not shown(driver, "best-none"), "the list no longer says none is kept")
             picture = os.path.join(args.out, "browser_kept_games.png")
+            driver.execute_script("document.getElementById('kept').scrollIntoView({block: 'end'});")
             driver.save_screenshot(picture)
             print("     the page with its list: " + picture)
 
@@ -168,6 +173,19 @@ def main():
             driver.refresh()
             wait_for(lambda: listed(driver, "day-games"), 60)
             check(len(listed(driver, "day-games")) == 1, "today's list survives a load of the page")
+            # What a table holds is shown as text: a row whose fields look like HTML.
+            driver.execute_script("""
+                var FS = Module.FS, path = '/pitfling/scores.txt';
+                FS.writeFile(path, FS.readFile(path, {encoding: 'utf8'}) +
+                    '0\\t0\\t0\\t2027-01-01T00:00:00Z\\t<b>1.0</b>\\t<img src=x>.pfr\\t0000000000000000\\n');
+                FS.syncfs(false, function () { window.stored = true; });""")
+            wait_for(lambda: driver.execute_script("return !!window.stored"), 10)
+            driver.refresh()
+            rows = wait_for(lambda: len(listed(driver, "best-games")) == 3 and listed(driver, "best-games"), 60)
+            check(bool(rows) and "<b>1.0</b>" in rows[2]["text"] and not rows[2]["replay"] and
+                  driver.execute_script("return document.querySelectorAll('#kept b, #kept img').length") == 0,
+                  "a table's fields are shown as text, and a row without its recording offers none: %s"
+                  % (rows and rows[2]))
             driver.find_element("css selector", "#best-games li button.replay").click()
 
             def summary():
