@@ -85,6 +85,14 @@ def download(driver, downloads, list_id, index):
     return path
 
 
+def open_browser(profile, downloads):
+    """Chromium on the profile, its clock fast and its downloads saved without asking."""
+    driver = harness.browser(arguments=["--user-data-dir=" + profile])
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAST_CLOCK})
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return driver
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -101,11 +109,8 @@ def main():
     with harness.static_server(harness.SITE) as base, tempfile.TemporaryDirectory() as work:
         profile, downloads = os.path.join(work, "profile"), os.path.join(work, "downloads")
         os.makedirs(downloads)
-        driver = harness.browser(arguments=["--user-data-dir=" + profile])
+        driver = open_browser(profile, downloads)
         try:
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAST_CLOCK})
-            driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                   {"behavior": "allow", "downloadPath": downloads})
             page = base + "index.html?fit=no"
 
             # A game to its end: kept, listed, and "Play again" offered on the end screen.
@@ -170,9 +175,15 @@ def main():
             check(len(listed(driver, "best-games")) == 2, "the day's game stays out of the best games")
 
             # Replay in the canvas plays the first game to the line of the file it downloads as.
-            driver.refresh()
-            wait_for(lambda: listed(driver, "day-games"), 60)
-            check(len(listed(driver, "day-games")) == 1, "today's list survives a load of the page")
+            # The browser closed and started again on its profile: the lists come from its storage.
+            logged.extend(driver.get_log("browser"))
+            driver.quit()
+            driver = None
+            driver = open_browser(profile, downloads)
+            start_page(driver, page)
+            wait_for(lambda: listed(driver, "day-games"), 20)
+            check(len(listed(driver, "day-games")) == 1 and len(listed(driver, "best-games")) == 2,
+                  "both lists survive the browser's closing")
             # What a table holds is shown as text: a row whose fields look like HTML.
             driver.execute_script("""
                 var FS = Module.FS, path = '/pitfling/scores.txt';
@@ -201,7 +212,8 @@ def main():
             errors = [e["message"] for e in logged if e["level"] == "SEVERE"]
             check(not errors, "no console errors: %s" % errors)
         finally:
-            driver.quit()
+            if driver:
+                driver.quit()
     print("     %.0f s in all" % (time.time() - started))
     if harness.failures:
         print("%d failed" % len(harness.failures))
