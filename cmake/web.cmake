@@ -96,14 +96,16 @@ endfunction()
 
 # The game's loops sleep with SDL_Delay between frames: ASYNCIFY lets them yield to the browser.
 # Leaving the game ends the runtime, which tells the page (Module.onExit). The data folder is
-# packed into pitfling.data; a changed data file links the page again.
+# packed into pitfling.data; a changed data file links the page again. IDBFS (-lidbfs.js) is the
+# browser's storage for the player's folder, which the page mounts and loads before the game
+# starts and writes through after each game is kept.
 function(pitfling_web_page target)
   file(GLOB_RECURSE data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PITFLING_WEB_OUTPUT}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data_files})
   target_link_options(${target} PRIVATE
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
-    -sINVOKE_RUN=0 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    -sINVOKE_RUN=0 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data")
 endfunction()
 

@@ -157,6 +157,10 @@ bool music_after_first_frame() {
 
 void end_process(int status) {
 #ifdef __EMSCRIPTEN__
+    // A file synced in the player's folder (IDBFS) wakes the game from the browser's storage
+    // callback, which would let the exit below escape to the console as an uncaught error; after
+    // one sleep the game runs from a timer of the runtime's, which takes the exit quietly.
+    emscripten_sleep(0);
     EM_ASM(
         {
             if (Module.onGameOver) Module.onGameOver($0);

@@ -21,6 +21,7 @@
 
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "platform/page.h"
 #include "platform/platform.h"
 #include "shell/decoding_ahead.h"
 #include "shell/events.h"
@@ -173,14 +174,12 @@ void record(frame_source& source, hud& overlay, const frame_input& input) {
 }
 
 // The game is over (the clock ran out, or the player left): it enters its table, and the end
-// screen says where it stands, or the player is told why it could not be kept.
-void keep_the_game(frame_source& source, const world& game_world, hud& overlay) {
-    if (!source.keeper || source.keeper->over) return;
-    game_keeper& keeper = *source.keeper;
-    keeper.over = true;
+// screen says where it stands, or the player is told why it could not be kept. True when kept.
+bool enter_the_game(game_keeper& keeper, const frame_source& source, const world& game_world,
+                    hud& overlay) {
     if (!keeper.keeping) {
         if (keeper.failed) overlay.standing = not_kept_text;
-        return;
+        return false;
     }
     keeper.recorder.close();
     keeper.keeping = false;
@@ -191,6 +190,14 @@ void keep_the_game(frame_source& source, const world& game_world, hud& overlay) 
         std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", outcome.error.c_str());
     }
     overlay.standing = standing_text(outcome);
+    return outcome.kept;
+}
+
+// Once a game: kept, and the page around the game told (in the browser it saves the folder).
+void keep_the_game(frame_source& source, const world& game_world, hud& overlay) {
+    if (!source.keeper || source.keeper->over) return;
+    source.keeper->over = true;
+    tell_page_game_over(enter_the_game(*source.keeper, source, game_world, overlay));
 }
 
 // Unless the player asked for nothing to be kept, or watches a recording, the game records
@@ -261,6 +268,7 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
             cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
         }
     }
+    tell_page_game_begun();
 }
 
 [[noreturn]] void run_frames(running_game& game, world*& game_world_at, frame_source& source) {
@@ -268,7 +276,9 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
     state.last_second = wall_clock();
     frame_picture picture(game.art, game.overlay);
     for (;;) {
-        if (!source.playback && source.again_asked && state.seconds_left == 0) {
+        // Enter on the end screen, or the page's "Play again" (asked only there).
+        if (!source.playback && state.seconds_left == 0 &&
+            (source.again_asked || page_asks_for_another_game())) {
             another_game(game, game_world_at, source, state);
         }
         world& game_world = *game_world_at;

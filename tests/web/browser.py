@@ -75,14 +75,16 @@ def static_server(folder):
         server.server_close()
 
 
-def browser(webgl=True, width=1000, height=720):
+def browser(webgl=True, width=1000, height=720, arguments=()):
+    """Headless chromium; arguments are more of chromium's own (a profile folder, say)."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for argument in ["--headless=new", "--no-sandbox", "--hide-scrollbars",
                      "--window-size=%d,%d" % (width, height),
-                     "--autoplay-policy=no-user-gesture-required", "--force-device-scale-factor=1"]:
+                     "--autoplay-policy=no-user-gesture-required", "--force-device-scale-factor=1",
+                     *arguments]:
         options.add_argument(argument)
     if webgl:
         options.add_argument("--use-angle=swiftshader")
