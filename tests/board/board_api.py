@@ -371,6 +371,34 @@ def site(options, data):
         shutil.rmtree(folder)
 
 
+def command_line(options, data):
+    """The options as a person types them, and a board that loses its verifier."""
+    run = lambda *words: subprocess.run([options.board, *words], capture_output=True, text=True,
+                                        timeout=30)
+    done = run("--version")
+    check(done.returncode == 0 and done.stdout == "pitfling-board 1.0\n", f"--version: {done}")
+    done = run("--help")
+    check(done.returncode == 0 and "--database URL" in done.stdout, "--help")
+    for words in [(), ("--data",), ("--data", data, "--port", "http"), ("--data", data, "--rate",
+                  "0"), ("--data", data, "--bogus")]:
+        done = run(*words)
+        check(done.returncode == 64 and done.stderr.startswith("pitfling-board: "),
+              f"{words}: status 64 with a reason, not {done.returncode} {done.stderr!r}")
+    done = run("--data", data, "--port", "0", "--verifier", "/nonexistent/pitfling-verify")
+    check(done.returncode == 1 and "verifier" in done.stderr, f"no verifier: {done}")
+    copy = os.path.join(data, "verifier copy")
+    shutil.copy(options.verifier, copy)
+    losing = board(argparse.Namespace(**{**vars(options), "verifier": copy}), data)
+    try:
+        check(losing.healthy(), "healthy with its verifier")
+        os.remove(copy)
+        status, _, body = losing.request("GET", "/api/health")
+        check(status == 503 and "verifier" in json.loads(body)["error"],
+              f"no longer healthy without it: {status} {body}")
+    finally:
+        losing.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--board", required=True)
@@ -402,6 +430,7 @@ def main():
         rate_limit(options, goldens, os.path.join(scratch, "rate"))
         killed_while_busy(options, goldens, os.path.join(scratch, "killed"))
         site(options, os.path.join(scratch, "site"))
+        command_line(options, os.path.join(scratch, "command_line"))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:
