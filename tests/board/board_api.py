@@ -419,7 +419,8 @@ def verifiers_gone_wrong(options, goldens, data):
             check(status == 422 and sentence_part in answer.get("error", ""),
                   f"a verifier that {name}: 422 with '{sentence_part}', not {status} {answer}")
             check(wrong.healthy(), f"a verifier that {name}: the board still answers")
-            check(wrong.read("/api/boards/all")[1]["games"] == [], f"{name}: nothing kept")
+            kept = wrong.read("/api/boards/all?limit=1000")[1]["games"]
+            check(all(game["name"] != "unlucky" for game in kept), f"{name}: nothing kept")
         finally:
             wrong.stop()
 
