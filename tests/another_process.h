@@ -32,7 +32,7 @@ constexpr UINT ended_hard_status = 137;
     for (;;) Sleep(INFINITE);  // TerminateProcess of this process does not return
 }
 
-inline std::wstring wide_of(const std::string& utf8) {
+inline std::wstring wide_text(const std::string& utf8) {
     std::wstring wide(utf8.size(), L'\0');
     wide.resize(static_cast<std::size_t>(
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
@@ -40,7 +40,7 @@ inline std::wstring wide_of(const std::string& utf8) {
     return wide;
 }
 
-inline std::string utf8_of(const wchar_t* wide) {
+inline std::string utf8_text(const wchar_t* wide) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), bytes, nullptr, nullptr);
@@ -50,7 +50,7 @@ inline std::string utf8_of(const wchar_t* wide) {
 
 // One word of a command line as CommandLineToArgvW reads it back: quoted, with a quote and the
 // backslashes before a quote (or before the closing quote) doubled up.
-inline std::wstring quoted(const std::wstring& word) {
+inline std::wstring command_line_word(const std::wstring& word) {
     std::wstring out = L"\"";
     std::size_t backslashes = 0;
     for (const wchar_t c : word) {
@@ -72,9 +72,10 @@ inline bool ended_hard_in_another_process(const char* entry, const std::vector<s
                                           process_work) {
     std::wstring program(32768, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), 32768));
-    std::wstring line = quoted(program) + L" --gtest_also_run_disabled_tests --gtest_filter=" +
-                        wide_of(entry) + L" --";
-    for (const std::string& word : words) line += L" " + quoted(wide_of(word));
+    std::wstring line = command_line_word(program) +
+                        L" --gtest_also_run_disabled_tests --gtest_filter=" + wide_text(entry) +
+                        L" --";
+    for (const std::string& word : words) line += L" " + command_line_word(wide_text(word));
     // The other process says nothing: its test's lines would read as this program's own.
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const HANDLE nowhere =
@@ -109,7 +110,7 @@ inline void run_work_of_command_line(process_work work) {
     std::vector<std::string> words;
     bool after_end = false;
     for (int i = 1; argv && i < count; ++i) {
-        if (after_end) words.push_back(utf8_of(argv[i]));
+        if (after_end) words.push_back(utf8_text(argv[i]));
         after_end = after_end || std::wstring(argv[i]) == L"--";
     }
     if (argv) LocalFree(argv);
