@@ -231,11 +231,41 @@ void play_until_killed(const std::vector<std::string>& words) {
     end_hard();
 }
 
+// In another process, a game starting: it takes in the killed games of the folder (the first
+// word), and ends hard when it took in as many as the second word says, so that its parent can
+// tell.
+void start_and_take_in(const std::vector<std::string>& words) {
+    if (words.size() != 2) return;
+    if (take_in_killed_games(std::filesystem::u8path(words[0])) == std::stoul(words[1])) end_hard();
+}
+
 #ifdef _WIN32
 TEST(KeepingInAnotherProcess, DISABLED_PlaysUntilKilled) {
     run_work_of_command_line(play_until_killed);
 }
+
+TEST(KeepingInAnotherProcess, DISABLED_StartsAndTakesIn) {
+    run_work_of_command_line(start_and_take_in);
+}
 #endif
+
+// Two games at once: one plays, its recording locked; another starting in its own process leaves
+// that recording alone, and takes it in once the first is gone without ending.
+TEST_F(Keeping, AGameThatPlaysIsLeftAloneByAnotherStarting) {
+    const auto playing = playing_copy_of(golden("flood.pfr"));
+    file_lock plays;
+    std::string error;
+    ASSERT_TRUE(plays.take(playing, error)) << error;
+    const char* entry = "KeepingInAnotherProcess.DISABLED_StartsAndTakesIn";
+    EXPECT_TRUE(ended_hard_in_another_process(entry, {folder.u8string(), "0"}, start_and_take_in));
+    EXPECT_EQ(file_text(playing), file_text(golden("flood.pfr")));
+    EXPECT_FALSE(std::filesystem::exists(folder / scores_file_name));
+    plays.release();
+    EXPECT_TRUE(ended_hard_in_another_process(entry, {folder.u8string(), "1"}, start_and_take_in));
+    EXPECT_FALSE(std::filesystem::exists(playing));
+    ASSERT_EQ(table(scores_file_name).size(), 1u);
+    EXPECT_EQ(table(scores_file_name)[0].checksum, "fe93257b6311c6f7");
+}
 
 std::filesystem::path with_bad(std::filesystem::path path) {
     return path += ".bad";
