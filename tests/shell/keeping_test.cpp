@@ -369,6 +369,20 @@ TEST_F(Keeping, AKilledGameOlderThanTheLastGameStaysOutOfLast) {
         EXPECT_TRUE(std::filesystem::exists(folder / e.recording)) << e.recording;
 }
 
+TEST_F(Keeping, AKilledDaysGameEntersItsDaysTable) {
+    const auto killed = day_game(240, 150);
+    const std::string line = summary_of(killed);
+    EXPECT_EQ(take_in_killed_games(folder), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / scores_file_name));
+    const auto entries = table(table_name_for(the_day));
+    ASSERT_EQ(entries.size(), 1u);
+    score_entry expected;
+    ASSERT_TRUE(entry_of_summary(line, the_day, expected)) << line;
+    EXPECT_EQ(entries[0].checksum, expected.checksum);
+    EXPECT_EQ(entries[0].recording.rfind("day-2027-01-03-", 0), 0u) << entries[0].recording;
+    EXPECT_EQ(summary_of(folder / entries[0].recording), line);
+}
+
 TEST(KeptStanding, TheEndScreenSaysWhereTheGameStands) {
     const struct {
         bool kept;

@@ -1,6 +1,7 @@
 // The platform's kept files as each system has them: a replacement that works or leaves the old
-// file, a lock two holders take in turn, a file's time; on Windows the rename waiting for another
-// program to let go of the file, and the portable folder beside the program.
+// file, a lock two holders take in turn (or tried without waiting), a file's time; on Windows the
+// rename waiting for another program to let go of the file, and the portable folder beside the
+// program.
 #include "platform/kept_file.h"
 
 #include <gtest/gtest.h>
