@@ -136,29 +136,51 @@ file_lock::~file_lock() {
     release();
 }
 
-bool file_lock::take(const std::filesystem::path& path, std::string& error) {
-    release();
+namespace {
+// Windows bars other handles from the bytes a lock covers: the lock covers one byte no file of
+// ours reaches, which Windows allows past a file's end.
+OVERLAPPED locked_byte() {
+    OVERLAPPED at{};
+    at.OffsetHigh = 0x40000000;
+    return at;
+}
+
+lock_attempt lock_file(const std::filesystem::path& path, DWORD disposition, DWORD flags,
+                       void*& handle, std::string& error) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = system_reason(GetLastError());
-        return false;
+        return lock_attempt::failed;
     }
-    OVERLAPPED whole{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
-        error = system_reason(GetLastError());
+    OVERLAPPED at = locked_byte();
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &at)) {
+        const DWORD code = GetLastError();
+        error = system_reason(code);
         CloseHandle(file);
-        return false;
+        return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? lock_attempt::held
+                                                                        : lock_attempt::failed;
     }
     handle = file;
-    return true;
+    return lock_attempt::taken;
+}
+}  // namespace
+
+bool file_lock::take(const std::filesystem::path& path, std::string& error) {
+    release();
+    return lock_file(path, OPEN_ALWAYS, 0, handle, error) == lock_attempt::taken;
+}
+
+lock_attempt file_lock::try_take(const std::filesystem::path& path, std::string& error) {
+    release();
+    return lock_file(path, OPEN_EXISTING, LOCKFILE_FAIL_IMMEDIATELY, handle, error);
 }
 
 void file_lock::release() {
     if (!handle) return;
-    OVERLAPPED whole{};
-    UnlockFileEx(handle, 0, 1, 0, &whole);
+    OVERLAPPED at = locked_byte();
+    UnlockFileEx(handle, 0, 1, 0, &at);
     CloseHandle(handle);
     handle = nullptr;
 }
@@ -244,21 +266,34 @@ file_lock::~file_lock() {
     release();
 }
 
-bool file_lock::take(const std::filesystem::path& path, std::string& error) {
-    release();
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+lock_attempt lock_file(const std::filesystem::path& path, int open_flags, int lock_flags,
+                       int& descriptor, std::string& error) {
+    const int file = open(path.c_str(), O_RDWR | O_CLOEXEC | open_flags, 0666);
     if (file < 0) {
         error = std::strerror(errno);
-        return false;
+        return lock_attempt::failed;
     }
-    while (flock(file, LOCK_EX) != 0) {
+    while (flock(file, LOCK_EX | lock_flags) != 0) {
         if (errno == EINTR) continue;
-        error = std::strerror(errno);
+        const int reason = errno;
+        error = std::strerror(reason);
         close(file);
-        return false;
+        return reason == EWOULDBLOCK ? lock_attempt::held : lock_attempt::failed;
     }
     descriptor = file;
-    return true;
+    return lock_attempt::taken;
+}
+}  // namespace
+
+bool file_lock::take(const std::filesystem::path& path, std::string& error) {
+    release();
+    return lock_file(path, O_CREAT, 0, descriptor, error) == lock_attempt::taken;
+}
+
+lock_attempt file_lock::try_take(const std::filesystem::path& path, std::string& error) {
+    release();
+    return lock_file(path, 0, LOCK_NB, descriptor, error);
 }
 
 void file_lock::release() {

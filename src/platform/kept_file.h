@@ -39,7 +39,10 @@ bool read_whole_file(const std::filesystem::path& path, std::string& bytes, bool
                      std::string& error);
 
 // A lock on a file (made when missing) that one process holds at a time: take waits while another
-// holds it. Released when the object goes, or the process ends however it ends.
+// holds it. Released when the object goes, or the process ends however it ends. The lock leaves
+// the file's bytes free to read and write through other handles (on Windows it covers one byte
+// far past any content), so a game can lock the recording it writes as it plays.
+enum class lock_attempt { taken, held, failed };
 class file_lock {
 public:
     file_lock() = default;
@@ -47,6 +50,10 @@ public:
     file_lock& operator=(const file_lock&) = delete;
     ~file_lock();
     bool take(const std::filesystem::path& path, std::string& error);
+    // Takes the lock on a file that is there, without waiting: held when another process (or
+    // another lock of this one) holds it; failed, with the system's reason, when the file is gone
+    // or cannot be opened.
+    lock_attempt try_take(const std::filesystem::path& path, std::string& error);
     void release();
 
 private:

@@ -125,6 +125,7 @@ bool take_leaving_events() {
 struct game_keeper {
     std::filesystem::path folder;
     std::filesystem::path playing;  // the recording while the game goes on
+    file_lock playing_lock;         // tells the games to come that this one still plays
     replay_writer recorder;
     bool keeping = false;
     bool failed = false;  // it could not be kept, and the player was told
@@ -139,8 +140,25 @@ void cannot_keep(game_keeper& keeper, const std::string& reason) {
         std::error_code ignored;
         std::filesystem::remove(keeper.playing, ignored);
     }
+    keeper.playing_lock.release();
     keeper.keeping = false;
     keeper.failed = true;
+}
+
+// The game's own recording begun in the player's folder, locked before its first byte is
+// written: a game that starts meanwhile leaves it alone.
+void begin_playing_file(game_keeper& keeper, std::uint32_t seed, std::uint32_t day) {
+    keeper.playing = keeper.folder / playing_recording_name();
+    std::string error;
+    if (!keeper.playing_lock.take(keeper.playing, error) ||
+        !keeper.recorder.open(keeper.playing.u8string(), seed, game_version(), error, day)) {
+        std::error_code ignored;
+        std::filesystem::remove(keeper.playing, ignored);
+        keeper.playing_lock.release();
+        cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
+        return;
+    }
+    keeper.keeping = true;
 }
 
 // Where a frame's input comes from, and where it goes: the player's events, written to a
@@ -186,6 +204,8 @@ bool enter_the_game(game_keeper& keeper, const frame_source& source, const world
     const std::string line = summary_line(game_world, source.frames_played, source.day);
     const kept_outcome outcome = keep_finished_game(keeper.folder, keeper.playing, line, source.day,
                                                     static_cast<std::int64_t>(std::time(nullptr)));
+    // Held until its recording is kept: a game starting meanwhile would take it in as well.
+    keeper.playing_lock.release();
     if (!outcome.kept) {
         std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", outcome.error.c_str());
     }
@@ -210,12 +230,8 @@ void start_keeping(const options& chosen, std::uint32_t seed, std::uint32_t day,
         cannot_keep(keeper, error);
         return;
     }
-    keeper.playing = keeper.folder / playing_recording_name();
-    if (!keeper.recorder.open(keeper.playing.u8string(), seed, game_version(), error, day)) {
-        cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
-        return;
-    }
-    keeper.keeping = true;
+    take_in_killed_games(keeper.folder);
+    begin_playing_file(keeper, seed, day);
 }
 
 // The next frame's input: the player's (the clock read, the events taken, the frame recorded) or
@@ -257,17 +273,8 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
     game.overlay.notice.clear();
     game.overlay.standing.clear();
     if (source.keeper) source.keeper->over = false;
-    if (source.keeper && !source.keeper->failed) {
-        game_keeper& keeper = *source.keeper;
-        keeper.playing = keeper.folder / playing_recording_name();
-        std::string error;
-        if (keeper.recorder.open(keeper.playing.u8string(), seed, game_version(), error,
-                                 source.day)) {
-            keeper.keeping = true;
-        } else {
-            cannot_keep(keeper, keeper.playing.u8string() + ": " + error);
-        }
-    }
+    if (source.keeper && !source.keeper->failed)
+        begin_playing_file(*source.keeper, seed, source.day);
     tell_page_game_begun();
 }
 

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <system_error>
 
 #include "platform/kept_file.h"
 #include "world/day.h"
+#include "world/headless.h"
+#include "world/replay.h"
 #include "world/version.h"
 
 namespace {
@@ -76,9 +79,14 @@ keep_options keep_options_for(std::uint32_t day) {
     return how;
 }
 
-kept_outcome keep_finished_game(const std::filesystem::path& folder,
-                                const std::filesystem::path& playing, const std::string& line,
-                                std::uint32_t day, std::int64_t ended_at) {
+namespace {
+
+// A played game's recording (its bytes read from playing) kept: last.pfr when it is the last,
+// its table, its own copy when placed. The playing file goes once nothing of it can be lost.
+kept_outcome keep_recording(const std::filesystem::path& folder,
+                            const std::filesystem::path& playing, const std::string& bytes,
+                            const std::string& line, std::uint32_t day, std::int64_t ended_at,
+                            bool becomes_last) {
     kept_outcome outcome;
     score_entry game;
     if (!entry_of_summary(line, day, game)) {
@@ -92,16 +100,15 @@ kept_outcome keep_finished_game(const std::filesystem::path& folder,
     // The recording becomes last.pfr as the table is written, whole and on disk before it is
     // renamed: a rename of the recorder's own file could reach the disk before its bytes do.
     const std::filesystem::path last = folder / last_recording_name;
-    std::string bytes, error;
-    bool missing = false;
-    const bool moved =
-        read_whole_file(playing, bytes, missing, error) && replace_file(last, bytes, error);
-    std::error_code ignored;
-    std::filesystem::remove(playing, ignored);
-    if (!moved) {
+    std::string error;
+    if (becomes_last && !replace_file(last, bytes, error)) {
         outcome.error = shown(last) + ": " + error;
         return outcome;
     }
+    // Once last.pfr holds the recording, the playing file can go whatever comes next; a game
+    // that is not the last keeps its playing file until it is in its table.
+    std::error_code ignored;
+    if (becomes_last) std::filesystem::remove(playing, ignored);
     const keep_result result = keep_game(folder, game, keep_options_for(day));
     if (result.status != keep_status::kept) {
         outcome.error = result.error;
@@ -115,11 +122,110 @@ kept_outcome keep_finished_game(const std::filesystem::path& folder,
         if (name != last_recording_name && name != game.recording)
             std::filesystem::remove(folder / name, ignored);
     }
+    std::filesystem::remove(playing, ignored);
     outcome.kept = true;
     outcome.place = result.place;
     outcome.table_size = result.table.size();
     if (!result.table.empty()) outcome.best_score = result.table.front().score;
     return outcome;
+}
+
+// Moves a recording that cannot be read out of the way of the games to come, never over another
+// file, and says so once.
+void set_recording_aside(const std::filesystem::path& path, const std::string& reason) {
+    std::filesystem::path aside = path;
+    aside += ".bad";
+    std::error_code failed;
+    if (!std::filesystem::exists(aside, failed) && !failed)
+        std::filesystem::rename(path, aside, failed);
+    const std::string where = failed ? "left where it is: " + failed.message()
+                                     : "set aside as " + shown(aside.filename());
+    std::fprintf(stderr,
+                 "pitfling: %s: the recording of a game that did not end is damaged (%s): %s\n",
+                 shown(path).c_str(), reason.c_str(), where.c_str());
+}
+
+// A killed game's recording, its lock held here, taken in when it holds a game of this version.
+bool take_in(const std::filesystem::path& folder, const std::filesystem::path& playing) {
+    std::string bytes, error;
+    bool missing = false;
+    if (!read_whole_file(playing, bytes, missing, error)) {
+        if (!missing)
+            std::fprintf(stderr, "pitfling: %s: %s\n", shown(playing).c_str(), error.c_str());
+        return false;
+    }
+    if (bytes.empty()) return false;
+    replay recorded;
+    if (!parse_replay(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), recorded,
+                      error)) {
+        set_recording_aside(playing, error);
+        return false;
+    }
+    if (recorded.game_version != game_version()) return false;
+    std::error_code ignored;
+    if (recorded.frames.empty()) {
+        std::filesystem::remove(playing, ignored);
+        return false;
+    }
+    std::int64_t ended_at = 0, last_ended_at = 0;
+    if (!modified_seconds(playing, ended_at))
+        ended_at = static_cast<std::int64_t>(std::time(nullptr));
+    const std::filesystem::path last = folder / last_recording_name;
+    const bool becomes_last = !std::filesystem::exists(last, ignored) ||
+                              !modified_seconds(last, last_ended_at) || last_ended_at <= ended_at;
+    const kept_outcome outcome = keep_recording(folder, playing, bytes, replay_summary(recorded),
+                                                recorded.day, ended_at, becomes_last);
+    if (!outcome.kept)
+        std::fprintf(stderr, "pitfling: %s: a game that did not end cannot be kept: %s\n",
+                     shown(playing).c_str(), outcome.error.c_str());
+    return outcome.kept;
+}
+
+}  // namespace
+
+kept_outcome keep_finished_game(const std::filesystem::path& folder,
+                                const std::filesystem::path& playing, const std::string& line,
+                                std::uint32_t day, std::int64_t ended_at) {
+    std::string bytes, error;
+    bool missing = false;
+    if (!read_whole_file(playing, bytes, missing, error)) {
+        kept_outcome outcome;
+        outcome.error = shown(playing) + ": " + error;
+        return outcome;
+    }
+    return keep_recording(folder, playing, bytes, line, day, ended_at, true);
+}
+
+bool is_playing_recording_name(const std::string& name) {
+    const std::string ending = ".pfr";
+    return starts_with(name, "playing-") && name.size() > ending.size() &&
+           name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+std::size_t take_in_killed_games(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> left;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (is_playing_recording_name(it->path().filename().u8string())) left.push_back(it->path());
+    }
+    // The oldest first, so that the latest of them is the one that becomes last.pfr.
+    std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) {
+        std::int64_t at_a = 0, at_b = 0;
+        modified_seconds(a, at_a);
+        modified_seconds(b, at_b);
+        return at_a != at_b ? at_a < at_b : a < b;
+    });
+    std::size_t taken = 0;
+    for (const auto& playing : left) {
+        file_lock lock;
+        std::string error;
+        // Held: a game plays it now. Failed: its game ended and removed it since the folder was
+        // read.
+        if (lock.try_take(playing, error) != lock_attempt::taken) continue;
+        if (take_in(folder, playing)) ++taken;
+    }
+    return taken;
 }
 
 std::string standing_text(const kept_outcome& outcome) {

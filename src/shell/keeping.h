@@ -6,6 +6,10 @@
 // day-YYYY-MM-DD-YYYYMMDDTHHMMSSZ-CHECKSUM.pfr for a day's game. Each table is rebuilt only from
 // the recordings named for it, so a damaged table never takes another table's games. Depends on
 // the kept tables (kept_scores.h) and the rules' summary line.
+//
+// A game holds a lock on its playing file while it plays. A game killed as it plays (the process
+// ended, the machine off) leaves the file unlocked, and the next game to start takes it in as the
+// game it was: a recording is the player's, and is never lost.
 #pragma once
 
 #include <cstddef>
@@ -49,10 +53,24 @@ constexpr const char* not_kept_text = "THIS GAME COULD NOT BE KEPT";
 
 // The game that recorded itself to playing (in the folder) has ended with this summary line, at
 // this time (seconds since 1970): its recording becomes last.pfr, it enters its table, a placed
-// game's recording is kept under its own name, and recordings the table let go are deleted.
+// game's recording is kept under its own name, and recordings the table let go are deleted. The
+// playing file is removed once last.pfr holds its recording; until then it stays, for the next
+// game to take in.
 kept_outcome keep_finished_game(const std::filesystem::path& folder,
                                 const std::filesystem::path& playing, const std::string& line,
                                 std::uint32_t day, std::int64_t ended_at);
+
+// Takes in the games killed as they played: every playing-*.pfr in the folder whose lock no game
+// holds. One this version of the game made, with a whole frame, is kept as a finished game is,
+// dated when its last frame was written, its summary line the rules' replay of it; it becomes
+// last.pfr unless last.pfr is a game that ended after it. One without a frame holds no game and
+// is removed; an empty one is a game starting this moment, and left. One that is damaged is set
+// aside as NAME.bad with a warning on stderr; one another version made is left as it is. Returns
+// how many games were taken in.
+std::size_t take_in_killed_games(const std::filesystem::path& folder);
+
+// Whether a file's name is a playing game's recording.
+bool is_playing_recording_name(const std::string& name);
 
 // The player's folder as chosen, else the system's, not made. False with a reason when the
 // environment names none.

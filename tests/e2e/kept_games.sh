@@ -2,8 +2,8 @@
 # Every game kept: a game played to its end under a sped-up clock lands in the table of its
 # --save-dir as the clock runs out, the end screen says it is the best, and its kept recording replays headless to the table's score and checksum;
 # --scores prints the table, --replay last and --replay best play the kept games, a folder with
-# none says so in one line; a folder that cannot be made lets the game play on, said once; and
-# --no-save keeps nothing.
+# none says so in one line; a game killed as it plays is taken in by the next; a folder that
+# cannot be made lets the game play on, said once; and --no-save keeps nothing.
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/scripted_game.bash"
 
@@ -77,6 +77,29 @@ cmp -s "$saves/$recording" "$saves/last.pfr" && fail "last.pfr is still the firs
 IFS=$'\t' read -r score2 _ _ _ _ _ checksum2 < <(sed -n 3p "$saves/scores.txt")
 grep -q "^score $score2, .*, checksum $checksum2$" "$work/second" ||
     fail "--replay last: $(cat "$work/second"), table says $score2 $checksum2"
+# A game killed as it plays leaves its recording, locked no more; the next game to start takes it
+# into the table as the game it was, and leaves no playing recording behind.
+start_game "$data_dir"
+wait_for_intro
+key space
+sleep 0.5
+launch_and_shoot 300
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+stale=$(ls "$saves"/playing-*.pfr)
+[ "$(echo "$stale" | wc -l)" -eq 1 ] || fail "the killed game left: $(ls "$saves")"
+killed_line=$(cd "$data_dir" && "$binary" --replay "$stale" --headless)
+start_game "$data_dir"
+wait_for_intro
+key space
+sleep 1
+escape
+expect_exit 0
+ls "$saves"/playing-* 2>/dev/null && fail "a playing recording was left: $(ls "$saves")"
+[ "$(wc -l <"$saves/scores.txt")" -eq 5 ] || fail "the killed game and the next are not both kept: $(cat "$saves/scores.txt")"
+cut -f7 "$saves/scores.txt" | grep -qx "${killed_line##*checksum }" ||
+    fail "the killed game ($killed_line) is not in the table: $(cat "$saves/scores.txt")"
 mkdir "$work/empty"
 for which in last best; do
     status=0

@@ -1,6 +1,7 @@
 // The platform's kept files as each system has them: a replacement that works or leaves the old
-// file, a lock two holders take in turn, a file's time; on Windows the rename waiting for another
-// program to let go of the file, and the portable folder beside the program.
+// file, a lock two holders take in turn (or tried without waiting), a file's time; on Windows the
+// rename waiting for another program to let go of the file, and the portable folder beside the
+// program.
 #include "platform/kept_file.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,32 @@ TEST_F(KeptFile, ALockIsHeldByOneAtATime) {
 
     file_lock nowhere;
     EXPECT_FALSE(nowhere.take(folder / "no such folder" / "kept.lock", error));
+}
+
+// Without waiting: held while another holds it, taken once it lets go; a file that is not there
+// is not made. The locked file's bytes stay free to write and read through other handles, as a
+// game writes the recording it holds locked.
+TEST_F(KeptFile, ALockTriedWithoutWaitingTellsWhetherAnotherHoldsIt) {
+    const auto path = folder / "playing.pfr";
+    std::string error;
+    file_lock holder;
+    ASSERT_TRUE(holder.take(path, error)) << error;
+    {
+        std::ofstream writing(path, std::ios::binary);
+        writing << "frames written while the lock is held";
+        ASSERT_TRUE(writing.good());
+    }
+    EXPECT_EQ(file_text(path), "frames written while the lock is held");
+    file_lock other;
+    EXPECT_EQ(other.try_take(path, error), lock_attempt::held);
+    holder.release();
+    EXPECT_EQ(other.try_take(path, error), lock_attempt::taken) << error;
+    EXPECT_EQ(file_text(path), "frames written while the lock is held");
+
+    file_lock missing;
+    EXPECT_EQ(missing.try_take(folder / "gone.pfr", error), lock_attempt::failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone.pfr"));
 }
 
 TEST_F(KeptFile, AFilesTimeIsItsLastWrite) {

@@ -1,6 +1,7 @@
 // The table of best games on disk, in a folder of its own for each test: games kept in their
-// places, a save killed at every point of its write, a full disk, two games ending at once, a
-// damaged table set aside and rebuilt from the golden recordings, a newer table left alone.
+// places, a save killed at every point of its write (in another process, on each system), a full
+// disk, two games ending at once, a damaged table set aside and rebuilt from the golden recordings,
+// a newer table left alone.
 #include "shell/kept_scores.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "another_process.h"
 #include "portable.h"
 #include "scratch_folder.h"
 
@@ -124,35 +126,40 @@ TEST_F(KeptScores, GamesTakeTheirPlacesAndTheFallenAreLetGo) {
     EXPECT_EQ(recordings_of(read_back()), recordings_of(best.table));
 }
 
-#ifndef _WIN32
-// Keeps a game in a child process that kills itself at the point asked; returns how it ended.
-int keep_in_child(const std::filesystem::path& folder, const score_entry& g, replace_point kill_at,
-                  std::size_t after_bytes) {
-    const pid_t child = fork();
-    if (child == 0) {
-        keep_options how;
-        how.watch = [&](replace_point point, std::size_t written) {
-            if (point == kill_at && written >= after_bytes) raise(SIGKILL);
-        };
-        const keep_result result = keep_game(folder, g, how);
-        _exit(result.status == keep_status::kept ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+// The game the killed saves keep, into a full table of long names.
+score_entry killed_game() {
+    return game(750, 25, "new.pfr");
+}
+
+const char* const point_names[] = {"written", "closed", "renamed"};
+
+// In another process: keeps killed_game() in the folder (the first word) and ends hard at the
+// replace_point named by the second word once the third word's bytes are written.
+void keep_until_point(const std::vector<std::string>& words) {
+    if (words.size() != 3) return;
+    replace_point kill_at = replace_point::written;
+    for (std::size_t i = 0; i < std::size(point_names); ++i)
+        if (words[1] == point_names[i]) kill_at = static_cast<replace_point>(i);
+    const std::size_t after_bytes = std::stoul(words[2]);
+    keep_options how;
+    how.watch = [&](replace_point point, std::size_t written) {
+        if (point == kill_at && written >= after_bytes) end_hard();
+    };
+    keep_game(std::filesystem::u8path(words[0]), killed_game(), how);
+}
+
+#ifdef _WIN32
+TEST(KeptScoresInAnotherProcess, DISABLED_KeepsAGameUntilItEndsHard) {
+    run_work_of_command_line(keep_until_point);
 }
 #endif
 
 TEST_F(KeptScores, AKillAnywhereInASaveLeavesTheOldTableOrTheNew) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no fork on Windows";
-#else
     const std::vector<score_entry> old_table = keep_ten();
     const std::string old_text = file_text(table);
     ASSERT_GT(old_text.size(), 3 * 256u) << "the text must take several pieces to stop between";
     std::vector<score_entry> new_table = old_table;
-    const score_entry g = game(750, 25, "new.pfr");
-    add_to_table(new_table, g);
+    add_to_table(new_table, killed_game());
     const std::string new_text = scores_text(new_table);
 
     struct kill_case {
@@ -170,8 +177,13 @@ TEST_F(KeptScores, AKillAnywhereInASaveLeavesTheOldTableOrTheNew) {
     };
     for (const kill_case& c : cases) {
         write_text(table, old_text);
-        const int status = keep_in_child(folder, g, c.point, c.after_bytes);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << " " << status;
+        const std::vector<std::string> words = {folder.u8string(),
+                                                point_names[static_cast<int>(c.point)],
+                                                std::to_string(c.after_bytes)};
+        ASSERT_TRUE(ended_hard_in_another_process(
+            "KeptScoresInAnotherProcess.DISABLED_KeepsAGameUntilItEndsHard", words,
+            keep_until_point))
+            << c.what;
         EXPECT_EQ(file_text(table), c.new_kept ? new_text : old_text) << c.what;
         EXPECT_EQ(recordings_of(read_back()), recordings_of(c.new_kept ? new_table : old_table))
             << c.what;
@@ -182,7 +194,6 @@ TEST_F(KeptScores, AKillAnywhereInASaveLeavesTheOldTableOrTheNew) {
     EXPECT_EQ(next.place, 3u) << "after 1000 and the 900 already kept";
     EXPECT_EQ(recordings_of(read_back()), recordings_of(next.table));
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"scores.txt", "scores.txt.lock"}));
-#endif
 }
 
 TEST_F(KeptScores, AFullDiskLeavesTheOldTableAndSaysSo) {
