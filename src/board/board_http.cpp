@@ -70,7 +70,10 @@ bool add_board_routes(httplib::Server& server, board_service& service, const std
         if (!response.body.empty()) return;
         response.set_content(error_body(sentence_for(response.status)), "application/json");
     });
-    if (!site.empty() && !server.set_mount_point("/", site)) {
+    // The site's files carry a header of their own, so that the page can tell it is served by a
+    // board by asking for itself (on any other server its page shows nothing of a board, and asks
+    // for no /api/ path that would answer 404 there).
+    if (!site.empty() && !server.set_mount_point("/", site, {{"Pitfling-Board", "1"}})) {
         error = "cannot serve the site folder " + site;
         return false;
     }
