@@ -16,6 +16,7 @@ Fails (never skips) when the web build, chromium or the board is missing.
 Usage: board_page.py --board PITFLING_BOARD [--out FOLDER]"""
 
 import argparse
+import base64
 import json
 import os
 import re
@@ -32,6 +33,10 @@ from browser import check, wait_for  # noqa: E402
 import kept_games  # noqa: E402
 
 NAME = "<img src=x onerror=alert(1)>\"'"
+# The page's clock runs this much faster, so that a game's five minutes pass in fifteen seconds:
+# time to launch people and shoot them, so that the game sent has a score.
+CLOCK_FACTOR = 20
+FAST_CLOCK = kept_games.FAST_CLOCK.replace("* %d;" % kept_games.CLOCK_FACTOR, "* %d;" % CLOCK_FACTOR)
 
 
 class board:
@@ -83,6 +88,17 @@ def send_as(driver, name):
     return wait_for(lambda: answer_shown(driver), 30) or ""
 
 
+def play(driver):
+    """People launched with the lever and shot where they fly, until the game is over."""
+    for pull in (420, 300, 500, 350, 450, 380):
+        if kept_games.shown(driver, "end-again"):
+            return
+        harness.drag(driver, (52, 400), (52 + pull, 400))
+        for shot in range(6):
+            time.sleep(0.2)
+            harness.click_at(driver, 200 + shot * 50, 140 + (shot % 3) * 30)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--board", required=True)
@@ -103,7 +119,8 @@ def main():
         os.makedirs(downloads)
         os.makedirs(data)
         server = board(program, data)
-        driver = kept_games.open_browser(profile, downloads)
+        driver = harness.browser(arguments=["--user-data-dir=" + profile])
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAST_CLOCK})
         try:
             # The page elsewhere is the page alone: no board shown, no /api/ asked for.
             with harness.static_server(harness.SITE) as elsewhere:
@@ -122,6 +139,8 @@ def main():
             check(kept_games.shown(driver, "board-all-none") and board_listed(driver, "board-all") == [],
                   "an empty board says it holds no game")
             kept_games.skip_story(driver)
+            time.sleep(1)
+            play(driver)
             check(bool(wait_for(lambda: kept_games.shown(driver, "end-again"), 90, step=0.5)),
                   "the game ends (%.0f s in)" % (time.time() - started))
             kept = wait_for(lambda: kept_games.listed(driver, "best-games"), 20) or [{}]
@@ -137,7 +156,7 @@ def main():
             check(driver.execute_script("return document.getElementById('send-button').disabled"),
                   "a game sent is not offered again")
             games = json.loads(server.read("api/boards/all"))["games"]
-            check(len(games) == 1 and games[0]["name"] == NAME and
+            check(len(games) == 1 and games[0]["name"] == NAME and games[0]["score"] > 0 and
                   str(games[0]["score"]) == kept[0].get("score") and
                   games[0]["checksum"] == kept[0].get("checksum"),
                   "the board holds the game under its name with the page's score %s: %s"
@@ -149,13 +168,38 @@ def main():
             check("&lt;img" in driver.execute_script("return document.getElementById('board-all').innerHTML") and
                   driver.execute_script("return document.querySelectorAll('#side img, #side [onerror]').length") == 0,
                   "the name is text in the list, no element made from it")
+
+            # What the page looks like at the game's end, on a window tall enough for the whole side.
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 1480, "height": 1400, "deviceScaleFactor": 1, "mobile": False})
+            time.sleep(0.5)
             picture = os.path.join(args.out, "browser_board.png")
-            driver.execute_script("document.getElementById('board').scrollIntoView({block: 'end'});")
             shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
             with open(picture, "wb") as out:
-                import base64
                 out.write(base64.b64decode(shot["data"]))
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             print("     the page with the board: " + picture)
+
+            # The day's game, ended by Escape, sent under the name the page remembered.
+            driver.find_element("id", "today").click()
+            check(bool(wait_for(lambda: driver.execute_script(
+                "return !!window.Module && !!Module.calledRun && "
+                "document.getElementById('send-name').value === arguments[0]", NAME), 60)),
+                "the page loads again with the name remembered")
+            kept_games.skip_story(driver)
+            time.sleep(1)
+            kept_games.press(driver, kept_games.ESCAPE)
+            check(bool(wait_for(lambda: kept_games.shown(driver, "send"), 20)),
+                  "a game ended by Escape is offered to the board too")
+            said = send_as(driver, NAME)
+            check(said == "1st on today's board", "the day's game: its place on today's board: %r" % said)
+            day = wait_for(lambda: board_listed(driver, "board-day"), 10) or [{}]
+            all_games = board_listed(driver, "board-all")
+            check(len(day) == 1 and day[0].get("name", "").strip() == NAME and len(all_games) == 2 and
+                  all_games[0].get("id") == str(game["id"]),
+                  "the day's game on today's board, and behind the first on the board of all: %s %s"
+                  % (day, all_games))
+
 
             # Play: the board's recording in the canvas, to the verifier's line for it.
             recording = os.path.join(work, "board.pfr")
@@ -164,10 +208,6 @@ def main():
             expected = subprocess.run([verifier, recording], capture_output=True, text=True).stdout.strip()
             logged.extend(driver.get_log("browser"))
             driver.find_element("css selector", "#board-all li button.play").click()
-            check(bool(wait_for(lambda: driver.execute_script(
-                "return !!window.Module && !!Module.calledRun && "
-                "document.getElementById('send-name').value === arguments[0]", NAME), 60)),
-                "the page loads again with the name remembered")
 
             def lines():
                 logged.extend(driver.get_log("browser"))
