@@ -5,9 +5,10 @@ K client processes, then reads its board of every game from them, and prints sub
 second, their latency (p50, p99), reads a second, and the processor time of the clients and of
 the board (its verifiers included), so that a client that is the bottleneck shows itself.
 
-The games are made here, cheaply: a recording is its header and five bytes a frame, and a game of
-F frames in which nobody touches anything is a valid one; each has a seed of its own and so a
-checksum of its own. Every run is bounded: at most --games submissions and --reads reads, and at
+The games are made here, cheaply: a recording is its header and five bytes a frame, and a game in
+which nobody touches anything is a valid one. Idle games of different seeds often end alike (an
+idle player draws few random numbers), so the games of a run share one seed and differ in length
+instead: the n-th lasts F + n frames, and each ends on a checksum of its own. Every run is bounded: at most --games submissions and --reads reads, and at
 most --seconds for each of the two.
 
     bench/board_load.py --board build/pitfling-board [--database sqlite|postgres] [--clients K]
@@ -55,17 +56,17 @@ def cpu_seconds(pid):
 
 def submit_share(job):
     """One client: its share of the games, one after another on one kept-alive connection."""
-    port, seeds, frames, version, deadline = job
+    port, seed, lengths, version, deadline = job
     started = time.process_time()
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
     latencies, statuses = [], {}
-    for seed in seeds:
+    for frames in lengths:
         if time.time() >= deadline:
             break
         body = recording(seed, frames, version)
         begun = time.perf_counter()
         try:
-            connection.request("POST", f"/api/games?name=load{seed}", body,
+            connection.request("POST", f"/api/games?name=load{frames}", body,
                                {"Content-Type": "application/octet-stream"})
             answer = connection.getresponse()
             answer.read()
@@ -134,6 +135,9 @@ def report(what, latencies, statuses, wall, client_cpu, board_cpu, good):
 
 
 def start_board(arguments, scratch):
+    # The folder holds each recording while it is replayed (and, without PostgreSQL, the
+    # database); a board with PostgreSQL does not make it itself.
+    os.makedirs(os.path.join(scratch, "data"))
     command = [arguments.board, "--data", os.path.join(scratch, "data"), "--listen", "127.0.0.1",
                "--port", "0", "--rate", "1000000"]
     if arguments.database == "postgres":
@@ -164,11 +168,10 @@ def main():
     parser.add_argument("--database", choices=["sqlite", "postgres"], default="sqlite")
     parser.add_argument("--clients", type=int, default=8, help="client processes at once")
     parser.add_argument("--games", type=int, default=2000, help="at most this many submissions")
-    parser.add_argument("--frames", type=int, default=3000, help="frames in each game sent")
+    parser.add_argument("--frames", type=int, default=3000, help="frames in the first game sent")
     parser.add_argument("--reads", type=int, default=20000, help="at most this many reads")
     parser.add_argument("--seconds", type=float, default=60, help="at most this long a phase")
-    parser.add_argument("--seed", type=int, default=int(time.time()) % 1000000 * 1000,
-                        help="the first game's seed")
+    parser.add_argument("--seed", type=int, default=7, help="the games' seed")
     arguments = parser.parse_args()
     arguments.board = os.path.abspath(arguments.board)
 
@@ -180,12 +183,12 @@ def main():
     try:
         board, port, log_path = start_board(arguments, scratch)
         k = arguments.clients
-        print(f"board_load: {arguments.database}, {k} clients, games of {arguments.frames} frames, "
+        print(f"board_load: {arguments.database}, {k} clients, games of {arguments.frames} frames and more, "
               f"{os.cpu_count()} processors")
         with multiprocessing.get_context("fork").Pool(k) as pool:
             deadline = time.time() + arguments.seconds
-            seeds = [arguments.seed + i for i in range(arguments.games)]
-            jobs = [(port, seeds[c::k], arguments.frames, version, deadline) for c in range(k)]
+            lengths = [arguments.frames + i for i in range(arguments.games)]
+            jobs = [(port, arguments.seed, lengths[c::k], version, deadline) for c in range(k)]
             report("submissions", *run_phase(pool, submit_share, jobs, board.pid), 201)
 
             deadline = time.time() + arguments.seconds
