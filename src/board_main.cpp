@@ -144,6 +144,17 @@ int main(int argc, char** argv) {
     }
     settings.work_folder =
         given.data.empty() ? std::filesystem::temp_directory_path().string() : given.data;
+    // A board killed mid-replay leaves the recording it was replaying; its game was never
+    // answered, so the file is nobody's. (Boards on one PostgreSQL may share a folder: there
+    // another's files are left alone.)
+    if (given.database.empty()) {
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator(given.data, failed)) {
+            if (entry.path().filename().string().rfind("submission-", 0) == 0) {
+                std::filesystem::remove(entry.path(), failed);
+            }
+        }
+    }
 
     // The verifier must replay what this board takes: the same game version.
     const verifier_result asked = run_verifier(settings.verifier, "--version", settings.limits);

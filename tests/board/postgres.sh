@@ -6,6 +6,9 @@
 #                                        "board", user "board"); with OWNER_PID the server is also
 #                                        stopped when that process ends, however it ends
 #   postgres.sh stop DIR                 stops it (quietly when it is not running)
+#   postgres.sh run COMMAND [ARG]...     runs COMMAND ARG... --database URL against a server of its
+#                                        own in a fresh folder, then stops it and removes the folder;
+#                                        COMMAND's status is the script's
 # PostgreSQL refuses to run as root: run as root (as in CI), the cluster belongs to the user
 # "postgres" when there is one, else to "nobody". Depends on tools/lib.sh.
 set -euo pipefail
@@ -15,7 +18,7 @@ set -euo pipefail
 bin=${PITFLING_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}
 
 usage() {
-    echo "usage: $0 start DIR [OWNER_PID] | stop DIR" >&2
+    echo "usage: $0 start DIR [OWNER_PID] | stop DIR | run COMMAND [ARG]..." >&2
     exit 64
 }
 
@@ -78,9 +81,21 @@ stop() {
     as_runner "$bin/pg_ctl" -D "$dir/cluster" -m fast -w -t 60 stop >/dev/null 2>&1 || true
 }
 
+run_folder=""
+run() {
+    local url status=0
+    run_folder=$(mktemp -d "${TMPDIR:-/tmp}/pitfling_postgres.XXXXXX")
+    chmod 755 "$run_folder"
+    trap 'stop "$run_folder/server"; rm -rf "$run_folder"' EXIT
+    url=$(start "$run_folder/server" $$)
+    "$@" --database "$url" || status=$?
+    return $status
+}
+
 [ $# -ge 2 ] || usage
 case $1 in
     start) [ $# -le 3 ] || usage; start "$2" "${3:-}" ;;
     stop) [ $# -eq 2 ] || usage; stop "$2" ;;
+    run) shift; run "$@" ;;
     *) usage ;;
 esac
