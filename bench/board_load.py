@@ -5,10 +5,14 @@ K client processes, then reads its board of every game from them, and prints sub
 second, their latency (p50, p99), reads a second, and the processor time of the clients and of
 the board (its verifiers included), so that a client that is the bottleneck shows itself.
 
-The games are made here, cheaply: a recording is its header and five bytes a frame, and a game in
-which nobody touches anything is a valid one. Idle games of different seeds often end alike (an
-idle player draws few random numbers), so the games of a run share one seed and differ in length
-instead: the n-th lasts F + n frames, and each ends on a checksum of its own. Every run is bounded: at most --games submissions and --reads reads, and at
+The games are made here, cheaply, each a game of its own (a checksum of its own) by its length:
+  --kind idle           a player who touches nothing, F + n frames for the n-th game (a recording is
+                        its header and five bytes a frame; idle games of different seeds often end
+                        alike, as an idle player draws few random numbers, so they share one seed)
+  --kind juggle         the golden juggling game (tests/replays/juggle.pfr, 4,000 frames) ended n + 1
+                        frames sooner
+  --kind five_minutes   the juggling game, then still frames to five minutes at a hundred frames a
+                        second (30,000 frames), ended n + 1 frames sooner: what a whole game costs Every run is bounded: at most --games submissions and --reads reads, and at
 most --seconds for each of the two.
 
     bench/board_load.py --board build/pitfling-board [--database sqlite|postgres] [--clients K]
@@ -30,6 +34,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 POSTGRES_SCRIPT = os.path.join(HERE, "..", "tests", "board", "postgres.sh")
 TICK_EVERY = 100  # the game's clock ticks once every 100 frames
+FIVE_MINUTES = 30000  # frames in a whole game at a hundred frames a second
 CLOCK_TICKED, LEFT_THE_GAME = 4, 8
 
 
@@ -46,6 +51,32 @@ def recording(seed, frames, version):
     return head + bytes(body)
 
 
+class game_maker:
+    """The n-th game of the run's kind (a class, so that the client processes can be given it)."""
+
+    def __init__(self, arguments, version):
+        self.kind, self.seed, self.frames, self.version = (arguments.kind, arguments.seed,
+                                                           arguments.frames, version)
+        if self.kind == "idle":
+            return
+        with open(os.path.join(arguments.replays, "juggle.pfr"), "rb") as golden:
+            juggle = golden.read()
+        self.whole = juggle
+        if self.kind == "five_minutes":
+            header = 8 + 2 + 1 + juggle[10] + 4
+            played = juggle[header:len(juggle) - 5]  # its last frame says the player left
+            still = bytearray()
+            for frame in range(len(played) // 5, FIVE_MINUTES):
+                flags = CLOCK_TICKED if frame % TICK_EVERY == TICK_EVERY - 1 else 0
+                still += struct.pack("<HHB", 320, 240, flags)
+            self.whole = juggle[:header] + played + bytes(still)
+
+    def __call__(self, number):
+        if self.kind == "idle":
+            return recording(self.seed, self.frames + number, self.version)
+        return self.whole[:len(self.whole) - 5 * (number + 1)]
+
+
 def cpu_seconds(pid):
     """The process's processor time with that of the children it has waited for (the board's
     verifiers), in seconds."""
@@ -56,17 +87,17 @@ def cpu_seconds(pid):
 
 def submit_share(job):
     """One client: its share of the games, one after another on one kept-alive connection."""
-    port, seed, lengths, version, deadline = job
+    port, make, numbers, deadline = job
     started = time.process_time()
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
     latencies, statuses = [], {}
-    for frames in lengths:
+    for number in numbers:
         if time.time() >= deadline:
             break
-        body = recording(seed, frames, version)
+        body = make(number)
         begun = time.perf_counter()
         try:
-            connection.request("POST", f"/api/games?name=load{frames}", body,
+            connection.request("POST", f"/api/games?name=load{number}", body,
                                {"Content-Type": "application/octet-stream"})
             answer = connection.getresponse()
             answer.read()
@@ -168,7 +199,10 @@ def main():
     parser.add_argument("--database", choices=["sqlite", "postgres"], default="sqlite")
     parser.add_argument("--clients", type=int, default=8, help="client processes at once")
     parser.add_argument("--games", type=int, default=2000, help="at most this many submissions")
-    parser.add_argument("--frames", type=int, default=3000, help="frames in the first game sent")
+    parser.add_argument("--kind", choices=["idle", "juggle", "five_minutes"], default="juggle")
+    parser.add_argument("--frames", type=int, default=3000,
+                        help="frames in the first idle game")
+    parser.add_argument("--replays", default=os.path.join(HERE, "..", "tests", "replays"))
     parser.add_argument("--reads", type=int, default=20000, help="at most this many reads")
     parser.add_argument("--seconds", type=float, default=60, help="at most this long a phase")
     parser.add_argument("--seed", type=int, default=7, help="the games' seed")
@@ -183,12 +217,13 @@ def main():
     try:
         board, port, log_path = start_board(arguments, scratch)
         k = arguments.clients
-        print(f"board_load: {arguments.database}, {k} clients, games of {arguments.frames} frames and more, "
+        print(f"board_load: {arguments.database}, {k} clients, games {arguments.kind}, "
               f"{os.cpu_count()} processors")
         with multiprocessing.get_context("fork").Pool(k) as pool:
             deadline = time.time() + arguments.seconds
-            lengths = [arguments.frames + i for i in range(arguments.games)]
-            jobs = [(port, arguments.seed, lengths[c::k], version, deadline) for c in range(k)]
+            make = game_maker(arguments, version)
+            numbers = list(range(arguments.games))
+            jobs = [(port, make, numbers[c::k], deadline) for c in range(k)]
             report("submissions", *run_phase(pool, submit_share, jobs, board.pid), 201)
 
             deadline = time.time() + arguments.seconds

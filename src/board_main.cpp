@@ -36,13 +36,14 @@ constexpr const char* usage =
     "  --verifier PATH     the verifier (pitfling-verify beside this program)\n"
     "  --rate N            games one address may send in a minute (20)\n"
     "  --site DIR          also serve the web page's files from DIR at /\n"
-    "  --verifier-memory MB  the verifier's memory limit (512; 0: none)\n"
+    "  --verifier-memory MB  the verifier's limit of address space (512; 0: none)\n"
     "  --help              print this help and leave\n"
     "  --version           print the version and leave\n";
 
 struct options {
     std::string data, database, listen = "127.0.0.1", verifier, site;
-    int port = default_port, rate = 20, verifier_memory_mb = 512;
+    int port = default_port, rate = 20;
+    int verifier_memory_mb = static_cast<int>(verifier_default_memory_mb);
 };
 
 bool whole_number(const std::string& text, int low, int high, int& value) {

@@ -243,6 +243,12 @@ board_answer board_service::recording(const std::string& id, std::string& bytes)
 
 board_answer board_service::health() {
     std::string error;
+    if (access(settings.verifier.c_str(), X_OK) != 0) {
+        return {503, error_body("The board cannot take games: its verifier is gone.")};
+    }
+    if (access(settings.work_folder.c_str(), W_OK | X_OK) != 0) {
+        return {503, error_body("The board cannot take games: its work folder cannot be written.")};
+    }
     if (!store.healthy(error)) {
         return {503, error_body("The board cannot take games: " + error + ".")};
     }
