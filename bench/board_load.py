@@ -25,6 +25,7 @@ import multiprocessing
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -85,11 +86,20 @@ def cpu_seconds(pid):
     return sum(int(fields[i]) for i in (11, 12, 13, 14)) / os.sysconf("SC_CLK_TCK")
 
 
+def connect(port):
+    """A kept-alive connection that sends each write at once, as browsers and libcurl do: without
+    it a request's body would wait for the board to acknowledge its headers."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection.connect()
+    connection.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return connection
+
+
 def submit_share(job):
     """One client: its share of the games, one after another on one kept-alive connection."""
     port, make, numbers, deadline = job
     started = time.process_time()
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection = connect(port)
     latencies, statuses = [], {}
     for number in numbers:
         if time.time() >= deadline:
@@ -104,7 +114,7 @@ def submit_share(job):
             status = answer.status
         except (OSError, http.client.HTTPException):
             connection.close()
-            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+            connection = connect(port)
             status = "no answer"
         latencies.append(time.perf_counter() - begun)
         statuses[status] = statuses.get(status, 0) + 1
@@ -115,7 +125,7 @@ def read_share(job):
     """One client reading the board of every game, again and again."""
     port, count, deadline = job
     started = time.process_time()
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection = connect(port)
     latencies, statuses = [], {}
     for _ in range(count):
         if time.time() >= deadline:
@@ -128,7 +138,7 @@ def read_share(job):
             status = answer.status
         except (OSError, http.client.HTTPException):
             connection.close()
-            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+            connection = connect(port)
             status = "no answer"
         latencies.append(time.perf_counter() - begun)
         statuses[status] = statuses.get(status, 0) + 1
