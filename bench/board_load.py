@@ -166,13 +166,14 @@ def run_phase(pool, work, jobs, board_pid):
     return latencies, statuses, wall, client_cpu, board_cpu
 
 
-def report(what, latencies, statuses, wall, client_cpu, board_cpu, good):
+def report(what, clients, latencies, statuses, wall, client_cpu, board_cpu, good):
     done = statuses.get(good, 0)
     print(f"{what}: {len(latencies)} in {wall:.2f} s, {done / wall:.1f} answered {good} a second; "
           f"latency p50 {1000 * percentile(latencies, 0.5):.1f} ms, "
           f"p99 {1000 * percentile(latencies, 0.99):.1f} ms; answers {dict(sorted(statuses.items(), key=str))}")
-    print(f"  processor time: clients {client_cpu:.2f} s ({100 * client_cpu / wall:.0f} % of one core), "
-          f"board with its verifiers {board_cpu:.2f} s ({100 * board_cpu / wall:.0f} %)")
+    print(f"  processor time: clients {client_cpu:.2f} s ({100 * client_cpu / (wall * clients):.0f} % "
+          f"of the {clients} clients' time), board with its verifiers {board_cpu:.2f} s "
+          f"({board_cpu / wall:.1f} processors)")
 
 
 def start_board(arguments, scratch):
@@ -182,9 +183,10 @@ def start_board(arguments, scratch):
     command = [arguments.board, "--data", os.path.join(scratch, "data"), "--listen", "127.0.0.1",
                "--port", "0", "--rate", "1000000"]
     if arguments.database == "postgres":
+        # A server that waits for the disk on every commit, as SQLite's board does.
         url = subprocess.run(["bash", POSTGRES_SCRIPT, "start", os.path.join(scratch, "pg"),
-                              str(os.getpid())], check=True, capture_output=True,
-                             text=True).stdout.strip()
+                              str(os.getpid())], check=True, capture_output=True, text=True,
+                             env=dict(os.environ, PITFLING_POSTGRES_FSYNC="on")).stdout.strip()
         command += ["--database", url]
     log_path = os.path.join(scratch, "board.log")
     log = open(log_path, "w")
@@ -234,12 +236,12 @@ def main():
             make = game_maker(arguments, version)
             numbers = list(range(arguments.games))
             jobs = [(port, make, numbers[c::k], deadline) for c in range(k)]
-            report("submissions", *run_phase(pool, submit_share, jobs, board.pid), 201)
+            report("submissions", k, *run_phase(pool, submit_share, jobs, board.pid), 201)
 
             deadline = time.time() + arguments.seconds
             share = -(-arguments.reads // k)
             jobs = [(port, share, deadline) for _ in range(k)]
-            report("reads of /api/boards/all", *run_phase(pool, read_share, jobs, board.pid), 200)
+            report("reads of /api/boards/all", k, *run_phase(pool, read_share, jobs, board.pid), 200)
     finally:
         if board:
             board.terminate()

@@ -50,10 +50,12 @@ start() {
         }
     fi
     # Tests make and drop many small databases and need no durability across a machine's crash:
-    # fsync off keeps them quick. A board killed by a test is still PostgreSQL's committed state.
+    # fsync off keeps them quick (a board killed by a test still finds PostgreSQL's committed
+    # state). PITFLING_POSTGRES_FSYNC=on gives a server that waits for the disk as a real one
+    # does, for the load tool's figures.
     if ! as_runner "$bin/pg_ctl" -D "$dir/cluster" status >/dev/null 2>&1; then
         as_runner "$bin/pg_ctl" -D "$dir/cluster" -l "$dir/server.log" -w -t 60 \
-            -o "-k $dir -c listen_addresses='' -c fsync=off -c max_connections=200" start \
+            -o "-k $dir -c listen_addresses='' -c fsync=${PITFLING_POSTGRES_FSYNC:-off} -c max_connections=200" start \
             >/dev/null || {
             cat "$dir/server.log" >&2
             die "the server did not start"
