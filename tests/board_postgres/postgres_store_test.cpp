@@ -136,7 +136,9 @@ protected:
         ASSERT_NE(url, nullptr) << "no PostgreSQL for the tests";
         server_url_ = url;
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        database_ = "test_" + std::string(info->name()) + "_" + std::to_string(getpid());
+        // PostgreSQL keeps 63 bytes of a name.
+        database_ =
+            "test_" + std::string(info->name()).substr(0, 40) + "_" + std::to_string(getpid());
         std::transform(database_.begin(), database_.end(), database_.begin(),
                        [](unsigned char c) { return std::isalnum(c) ? std::tolower(c) : '_'; });
         admin_connection admin(server_url_);
@@ -461,6 +463,25 @@ TEST_F(postgres_store_test, a_connection_the_database_dropped_is_replaced) {
     board_game second = game("after", 2, "2027-01-02T10:00:00Z");
     add(second);
     EXPECT_EQ(checksums_of(listed()), (std::vector<std::string>{"after", "before"}));
+}
+
+TEST_F(postgres_store_test, health_and_every_call_fail_with_a_reason_once_the_database_is_gone) {
+    board_game g = game("gone", 1, "2027-01-02T10:00:00Z");
+    add(g);
+    admin_connection admin(server_url_);
+    ASSERT_EQ(admin.value("DROP DATABASE " + database_ + " WITH (FORCE)"), "");
+
+    std::string error;
+    EXPECT_FALSE(store().healthy(error));
+    EXPECT_NE(error.find("\"" + database_ + "\" does not exist"), std::string::npos) << error;
+    error.clear();
+    board_game later = game("later", 2, "2027-01-02T10:00:00Z");
+    EXPECT_EQ(store().add_game(later, "bytes", error), add_outcome::failed);
+    EXPECT_FALSE(error.empty());
+    std::vector<board_game> out;
+    error.clear();
+    EXPECT_FALSE(store().games({}, out, error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(postgres_store_test, a_database_it_cannot_use_is_refused_with_a_reason) {
