@@ -32,7 +32,7 @@ constexpr std::int64_t verifier_default_memory_mb = 512;
 #endif
 
 struct verifier_limits {
-    int cpu_seconds = 20;
+    int cpu_seconds = 15;
     std::int64_t memory_bytes = verifier_default_memory_mb << 20;  // of address space; 0: none
     int wall_seconds = 30;
 };
