@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "board/board_store.h"
+#include "board_postgres/cutting_proxy.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -75,6 +76,15 @@ std::string with_database(const std::string& url, const std::string& database) {
     std::size_t start = url.find('/', url.find("://") + 3);
     std::size_t end = url.find('?', start);
     return url.substr(0, start + 1) + database + (end == std::string::npos ? "" : url.substr(end));
+}
+
+// The URL with the server's socket looked for in another folder.
+std::string with_host(const std::string& url, const std::string& folder) {
+    return url.substr(0, url.find("host=") + 5) + folder;
+}
+
+std::string host_of(const std::string& url) {
+    return url.substr(url.find("host=") + 5);
 }
 
 // A connection of the test's own, to do to the database what no board would.
@@ -463,6 +473,45 @@ TEST_F(postgres_store_test, a_connection_the_database_dropped_is_replaced) {
     board_game second = game("after", 2, "2027-01-02T10:00:00Z");
     add(second);
     EXPECT_EQ(checksums_of(listed()), (std::vector<std::string>{"after", "before"}));
+}
+
+TEST_F(postgres_store_test, a_game_committed_as_its_connection_broke_is_answered_kept) {
+    std::filesystem::path folder = make_scratch_folder("proxy");
+    ASSERT_FALSE(folder.empty());
+    {
+        cutting_proxy proxy(folder.string(), host_of(url_));
+        ASSERT_TRUE(proxy.ready());
+        std::string error;
+        std::unique_ptr<board_store> relayed =
+            open_postgres_store(with_host(url_, folder.string()), error);
+        ASSERT_TRUE(relayed) << error;
+        board_game first = game("first", 1, "2027-01-02T10:00:00Z");
+        ASSERT_EQ(relayed->add_game(first, "bytes", error), add_outcome::kept) << error;
+
+        // The row is committed, its answer lost: the store tries again on a new connection,
+        // meets its own row, and knows it for the game it was adding.
+        proxy.cut_next_answer();
+        board_game cut = game("cut", 500, "2027-01-02T10:00:01Z");
+        EXPECT_EQ(relayed->add_game(cut, "bytes", error), add_outcome::kept) << error;
+        EXPECT_TRUE(proxy.answer_was_cut());
+        admin_connection admin(url_);
+        EXPECT_EQ(admin.value("SELECT id FROM games WHERE checksum = 'cut'"),
+                  std::to_string(cut.id));
+        EXPECT_EQ(admin.value("SELECT COUNT(*) FROM games"), "2");
+
+        // Someone else's game with that checksum is still a duplicate.
+        board_game again = game("cut", 500, "2027-01-02T10:00:02Z");
+        again.name = "someone else";
+        EXPECT_EQ(relayed->add_game(again, "bytes", error), add_outcome::duplicate) << error;
+
+        // A read whose answer is lost is read again.
+        proxy.cut_next_answer();
+        std::vector<board_game> out;
+        EXPECT_TRUE(relayed->games({}, out, error)) << error;
+        EXPECT_TRUE(proxy.answer_was_cut());
+        EXPECT_EQ(checksums_of(out), (std::vector<std::string>{"cut", "first"}));
+    }
+    remove_scratch_folder(folder);
 }
 
 TEST_F(postgres_store_test, health_and_every_call_fail_with_a_reason_once_the_database_is_gone) {
