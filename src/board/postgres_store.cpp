@@ -52,6 +52,8 @@ constexpr const char* migration_lock = "7316400901";
 // own, closed when it is done.
 constexpr std::size_t idle_connections = 8;
 
+constexpr const char* connect_timeout_seconds = "10";
+
 const char* const game_columns =
     "id, name, score, juggle, people, frames, checksum, version, COALESCE(day, ''), submitted, "
     "line";
@@ -135,7 +137,11 @@ board_game game_of_row(const PGresult* result, int row) {
 void ignore_notice(void*, const char*) {}
 
 connection_ptr connect(const std::string& url, std::string& error) {
-    connection_ptr connection(PQconnectdb(url.c_str()));
+    // A database that does not answer must not hold a server's thread for the system's TCP
+    // timeout of minutes; the URL may say otherwise, as its words come after these.
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* const values[] = {connect_timeout_seconds, "pitfling-board", url.c_str(), nullptr};
+    connection_ptr connection(PQconnectdbParams(keywords, values, 1));
     if (!connection) {
         error = "out of memory for a database connection";
         return nullptr;
