@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -132,6 +131,17 @@ board_game game(std::string checksum, int score, std::string submitted, std::str
     return g;
 }
 
+// YYYY-MM-DDTHH:MM:SSZ, digits where the digits go.
+bool is_utc_time(const std::string& text) {
+    const std::string form = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != form.size()) return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                           : text[i] != form[i])
+            return false;
+    return true;
+}
+
 std::vector<std::string> checksums_of(const std::vector<board_game>& games) {
     std::vector<std::string> out;
     for (const board_game& g : games) out.push_back(g.checksum);
@@ -225,8 +235,7 @@ TEST_F(postgres_store_test, games_come_back_whole_and_best_first) {
 TEST_F(postgres_store_test, a_game_without_a_time_is_given_the_time_it_was_kept) {
     board_game g = game("now", 10, "");
     add(g);
-    EXPECT_TRUE(std::regex_match(g.submitted, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
-        << g.submitted;
+    EXPECT_TRUE(is_utc_time(g.submitted)) << g.submitted;
     ASSERT_EQ(listed().size(), 1u);
     EXPECT_EQ(listed()[0].submitted, g.submitted);
 }
