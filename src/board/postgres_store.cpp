@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,7 +43,7 @@ CREATE INDEX games_day_best ON games (day, score DESC, submitted, id);
 )sql";
 
 const char* const migrations[] = {migration_1};
-constexpr int schema_version = 1;
+constexpr int schema_version = static_cast<int>(std::size(migrations));
 
 // Every board takes this advisory lock while it creates or migrates the tables, so that boards
 // started at once on an empty database do not each try to make them.
