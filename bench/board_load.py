@@ -95,54 +95,55 @@ def connect(port):
     return connection
 
 
-def submit_share(job):
-    """One client: its share of the games, one after another on one kept-alive connection."""
-    port, make, numbers, deadline = job
-    started = time.process_time()
-    connection = connect(port)
-    latencies, statuses = [], {}
-    for number in numbers:
-        if time.time() >= deadline:
-            break
-        body = make(number)
+class client:
+    """One kept-alive connection and what its requests were answered: each request's latency and
+    the answers by status. A connection that breaks is made again and the request counts as not
+    answered."""
+
+    def __init__(self, port):
+        self.port, self.connection = port, connect(port)
+        self.latencies, self.statuses = [], {}
+        self.started = time.process_time()
+
+    def ask(self, method, path, body=None, headers=None):
         begun = time.perf_counter()
         try:
-            connection.request("POST", f"/api/games?name=load{number}", body,
-                               {"Content-Type": "application/octet-stream"})
-            answer = connection.getresponse()
+            self.connection.request(method, path, body, headers or {})
+            answer = self.connection.getresponse()
             answer.read()
             status = answer.status
         except (OSError, http.client.HTTPException):
-            connection.close()
-            connection = connect(port)
+            self.connection.close()
+            self.connection = connect(self.port)
             status = "no answer"
-        latencies.append(time.perf_counter() - begun)
-        statuses[status] = statuses.get(status, 0) + 1
-    return latencies, statuses, time.process_time() - started
+        self.latencies.append(time.perf_counter() - begun)
+        self.statuses[status] = self.statuses.get(status, 0) + 1
+
+    def results(self):
+        return self.latencies, self.statuses, time.process_time() - self.started
+
+
+def submit_share(job):
+    """One client: its share of the games, one after another on one kept-alive connection."""
+    port, make, numbers, deadline = job
+    asking = client(port)
+    for number in numbers:
+        if time.time() >= deadline:
+            break
+        asking.ask("POST", f"/api/games?name=load{number}", make(number),
+                   {"Content-Type": "application/octet-stream"})
+    return asking.results()
 
 
 def read_share(job):
     """One client reading the board of every game, again and again."""
     port, count, deadline = job
-    started = time.process_time()
-    connection = connect(port)
-    latencies, statuses = [], {}
+    asking = client(port)
     for _ in range(count):
         if time.time() >= deadline:
             break
-        begun = time.perf_counter()
-        try:
-            connection.request("GET", "/api/boards/all?limit=100")
-            answer = connection.getresponse()
-            answer.read()
-            status = answer.status
-        except (OSError, http.client.HTTPException):
-            connection.close()
-            connection = connect(port)
-            status = "no answer"
-        latencies.append(time.perf_counter() - begun)
-        statuses[status] = statuses.get(status, 0) + 1
-    return latencies, statuses, time.process_time() - started
+        asking.ask("GET", "/api/boards/all?limit=100")
+    return asking.results()
 
 
 def percentile(sorted_values, fraction):
