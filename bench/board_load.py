@@ -1,156 +1,255 @@
 #!/usr/bin/python3
-"""A load test of the board: a real pitfling-board on a free port with a fresh SQLite folder (or
-the PostgreSQL named by --database), sent distinct games from several threads at once, then read
-from as many. Prints submissions a second with the median and 99th-percentile latency, and reads
-a second. Bounded in count (--games, --reads) and in time (--seconds for each half).
+"""Load on a real board: starts pitfling-board on 127.0.0.1 (its games in SQLite in a scratch
+folder, or in a throwaway PostgreSQL from tests/board/postgres.sh), sends it distinct games from
+K client processes, then reads its board of every game from them, and prints submissions a
+second, their latency (p50, p99), reads a second, and the processor time of the clients and of
+the board (its verifiers included), so that a client that is the bottleneck shows itself.
 
-Each game is the golden juggling game ended some frames sooner, so every one is a game of its own
-(2,000 to 4,000 frames); --long makes each a five-minute game of 30,000 frames instead, the most
-the game records at its own pace (the figures then are mostly the verifier's).
+The games are made here, cheaply, each a game of its own (a checksum of its own) by its length:
+  --kind idle           a player who touches nothing, F + n frames for the n-th game (a recording is
+                        its header and five bytes a frame; idle games of different seeds often end
+                        alike, as an idle player draws few random numbers, so they share one seed)
+  --kind juggle         the golden juggling game (tests/replays/juggle.pfr, 4,000 frames) ended n + 1
+                        frames sooner
+  --kind five_minutes   the juggling game, then still frames to five minutes at a hundred frames a
+                        second (30,000 frames), ended n + 1 frames sooner: what a whole game costs Every run is bounded: at most --games submissions and --reads reads, and at
+most --seconds for each of the two.
 
-Usage: bench/board_load.py --board build/pitfling-board [--replays tests/replays]
-       [--games 200] [--threads 4] [--reads 2000] [--seconds 60] [--long] [--database URL]
-Standard library only; run with Debian's /usr/bin/python3."""
+    bench/board_load.py --board build/pitfling-board [--database sqlite|postgres] [--clients K]
+
+Python's standard library alone (for /usr/bin/python3)."""
 
 import argparse
 import http.client
-import json
+import multiprocessing
 import os
 import re
 import shutil
-import signal
-import statistics
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-
-def start(options, data):
-    command = [options.board, "--data", data, "--port", "0", "--rate", "1000000"]
-    if options.database:
-        command += ["--database", options.database]
-    process = subprocess.Popen(command, stderr=subprocess.PIPE, text=True)
-    found = re.search(r"port (\d+)", process.stderr.readline())
-    if not found:
-        process.kill()
-        sys.exit("the board did not start")
-    # The board's log is drained so that it never waits on a full pipe.
-    threading.Thread(target=lambda: [None for _ in process.stderr], daemon=True).start()
-    return process, int(found.group(1))
+HERE = os.path.dirname(os.path.abspath(__file__))
+POSTGRES_SCRIPT = os.path.join(HERE, "..", "tests", "board", "postgres.sh")
+TICK_EVERY = 100  # the game's clock ticks once every 100 frames
+FIVE_MINUTES = 30000  # frames in a whole game at a hundred frames a second
+CLOCK_TICKED, LEFT_THE_GAME = 4, 8
 
 
-def games(options, count):
-    juggle = open(os.path.join(options.replays, "juggle.pfr"), "rb").read()
-    header = 8 + 2 + 1 + juggle[10] + 4
-    if not options.long:
-        return [juggle[:len(juggle) - 5 * (n + 1)] for n in range(count)]
-    # The juggling game, then still frames to the end of five minutes at a hundred frames a
-    # second, the clock ticking every hundredth; each game stops one frame sooner than the last.
-    frames = juggle[header:len(juggle) - 5]
-    still = bytearray()
-    for n in range(30000 - len(frames) // 5):
-        still += struct.pack("<HHB", 320, 240, 4 if n % 100 == 0 else 0)
-    whole = juggle[:header] + frames + bytes(still)
-    return [whole[:len(whole) - 5 * (n + 1)] for n in range(count)]
+def recording(seed, frames, version):
+    """A game of an idle player: the pointer at rest, the clock ticking, the last frame the end."""
+    name = version.encode()
+    head = b"PFREPLAY" + struct.pack("<HB", 1, len(name)) + name + struct.pack("<I", seed)
+    body = bytearray()
+    for frame in range(frames):
+        flags = CLOCK_TICKED if frame % TICK_EVERY == TICK_EVERY - 1 else 0
+        if frame == frames - 1:
+            flags |= LEFT_THE_GAME
+        body += struct.pack("<HHB", 320, 240, flags)
+    return head + bytes(body)
 
 
-def run_threads(threads, work, seconds):
-    """work(i) for i = 0, 1, ... shared among threads until done or out of time; latencies of
-    the calls that answered as expected, and the wall time taken."""
-    next_item = [0]
-    latencies = []
-    errors = [0]
-    lock = threading.Lock()
-    deadline = time.monotonic() + seconds
+class game_maker:
+    """The n-th game of the run's kind (a class, so that the client processes can be given it)."""
 
-    def worker():
-        while time.monotonic() < deadline:
-            with lock:
-                item = next_item[0]
-                next_item[0] += 1
-            started = time.monotonic()
-            ok = work(item)
-            if ok is None:
-                return
-            with lock:
-                if ok:
-                    latencies.append(time.monotonic() - started)
-                else:
-                    errors[0] += 1
+    def __init__(self, arguments, version):
+        self.kind, self.seed, self.frames, self.version = (arguments.kind, arguments.seed,
+                                                           arguments.frames, version)
+        if self.kind == "idle":
+            return
+        with open(os.path.join(arguments.replays, "juggle.pfr"), "rb") as golden:
+            juggle = golden.read()
+        self.whole = juggle
+        if self.kind == "five_minutes":
+            header = 8 + 2 + 1 + juggle[10] + 4
+            played = juggle[header:len(juggle) - 5]  # its last frame says the player left
+            still = bytearray()
+            for frame in range(len(played) // 5, FIVE_MINUTES):
+                flags = CLOCK_TICKED if frame % TICK_EVERY == TICK_EVERY - 1 else 0
+                still += struct.pack("<HHB", 320, 240, flags)
+            self.whole = juggle[:header] + played + bytes(still)
 
-    started = time.monotonic()
-    pool = [threading.Thread(target=worker) for _ in range(threads)]
-    for thread in pool:
-        thread.start()
-    for thread in pool:
-        thread.join()
-    return latencies, errors[0], time.monotonic() - started
+    def __call__(self, number):
+        if self.kind == "idle":
+            return recording(self.seed, self.frames + number, self.version)
+        return self.whole[:len(self.whole) - 5 * (number + 1)]
 
 
-def request(port, method, path, body=None):
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
-    connection.request(method, path, body=body,
-                       headers={"Content-Type": "application/octet-stream"} if body else {})
-    response = connection.getresponse()
-    data = response.read()
-    connection.close()
-    return response.status, data
+def cpu_seconds(pid):
+    """The process's processor time with that of the children it has waited for (the board's
+    verifiers), in seconds."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return sum(int(fields[i]) for i in (11, 12, 13, 14)) / os.sysconf("SC_CLK_TCK")
 
 
-def report(what, latencies, errors, wall):
-    if not latencies:
-        print(f"{what}: none answered ({errors} errors)")
-        return
-    ordered = sorted(latencies)
-    p99 = ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))]
-    print(f"{what}: {len(latencies)} in {wall:.2f} s = {len(latencies) / wall:.1f}/s, "
-          f"p50 {statistics.median(ordered) * 1000:.1f} ms, p99 {p99 * 1000:.1f} ms, "
-          f"{errors} errors")
+def connect(port):
+    """A kept-alive connection that sends each write at once, as browsers and libcurl do: without
+    it a request's body would wait for the board to acknowledge its headers."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection.connect()
+    connection.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return connection
+
+
+class client:
+    """One kept-alive connection and what its requests were answered: each request's latency and
+    the answers by status. A connection that breaks is made again and the request counts as not
+    answered."""
+
+    def __init__(self, port):
+        self.port, self.connection = port, connect(port)
+        self.latencies, self.statuses = [], {}
+        self.started = time.process_time()
+
+    def ask(self, method, path, body=None, headers=None):
+        begun = time.perf_counter()
+        try:
+            self.connection.request(method, path, body, headers or {})
+            answer = self.connection.getresponse()
+            answer.read()
+            status = answer.status
+        except (OSError, http.client.HTTPException):
+            self.connection.close()
+            self.connection = connect(self.port)
+            status = "no answer"
+        self.latencies.append(time.perf_counter() - begun)
+        self.statuses[status] = self.statuses.get(status, 0) + 1
+
+    def results(self):
+        return self.latencies, self.statuses, time.process_time() - self.started
+
+
+def submit_share(job):
+    """One client: its share of the games, one after another on one kept-alive connection."""
+    port, make, numbers, deadline = job
+    asking = client(port)
+    for number in numbers:
+        if time.time() >= deadline:
+            break
+        asking.ask("POST", f"/api/games?name=load{number}", make(number),
+                   {"Content-Type": "application/octet-stream"})
+    return asking.results()
+
+
+def read_share(job):
+    """One client reading the board of every game, again and again."""
+    port, count, deadline = job
+    asking = client(port)
+    for _ in range(count):
+        if time.time() >= deadline:
+            break
+        asking.ask("GET", "/api/boards/all?limit=100")
+    return asking.results()
+
+
+def percentile(sorted_values, fraction):
+    if not sorted_values:
+        return float("nan")
+    return sorted_values[min(len(sorted_values) - 1, int(fraction * len(sorted_values)))]
+
+
+def run_phase(pool, work, jobs, board_pid):
+    board_before = cpu_seconds(board_pid)
+    begun = time.perf_counter()
+    results = pool.map(work, jobs)
+    wall = time.perf_counter() - begun
+    board_cpu = cpu_seconds(board_pid) - board_before
+    latencies = sorted(x for result in results for x in result[0])
+    statuses = {}
+    for result in results:
+        for status, count in result[1].items():
+            statuses[status] = statuses.get(status, 0) + count
+    client_cpu = sum(result[2] for result in results)
+    return latencies, statuses, wall, client_cpu, board_cpu
+
+
+def report(what, clients, latencies, statuses, wall, client_cpu, board_cpu, good):
+    done = statuses.get(good, 0)
+    print(f"{what}: {len(latencies)} in {wall:.2f} s, {done / wall:.1f} answered {good} a second; "
+          f"latency p50 {1000 * percentile(latencies, 0.5):.1f} ms, "
+          f"p99 {1000 * percentile(latencies, 0.99):.1f} ms; answers {dict(sorted(statuses.items(), key=str))}")
+    print(f"  processor time: clients {client_cpu:.2f} s ({100 * client_cpu / (wall * clients):.0f} % "
+          f"of the {clients} clients' time), board with its verifiers {board_cpu:.2f} s "
+          f"({board_cpu / wall:.1f} processors)")
+
+
+def start_board(arguments, scratch):
+    # The folder holds each recording while it is replayed (and, without PostgreSQL, the
+    # database); a board with PostgreSQL does not make it itself.
+    os.makedirs(os.path.join(scratch, "data"))
+    command = [arguments.board, "--data", os.path.join(scratch, "data"), "--listen", "127.0.0.1",
+               "--port", "0", "--rate", "1000000"]
+    if arguments.database == "postgres":
+        # A server that waits for the disk on every commit, as SQLite's board does.
+        url = subprocess.run(["bash", POSTGRES_SCRIPT, "start", os.path.join(scratch, "pg"),
+                              str(os.getpid())], check=True, capture_output=True, text=True,
+                             env=dict(os.environ, PITFLING_POSTGRES_FSYNC="on")).stdout.strip()
+        command += ["--database", url]
+    log_path = os.path.join(scratch, "board.log")
+    log = open(log_path, "w")
+    board = subprocess.Popen(command, stdout=log, stderr=log)
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        with open(log_path) as text:
+            found = re.search(r"listening on \S+ port (\d+)", text.read())
+        if found:
+            return board, int(found.group(1)), log_path
+        if board.poll() is not None:
+            break
+        time.sleep(0.05)
+    board.kill()
+    with open(log_path) as text:
+        sys.exit(f"board_load: the board did not start:\n{text.read()}")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--board", required=True)
-    parser.add_argument("--replays", default=os.path.join(os.path.dirname(__file__), "..",
-                                                          "tests", "replays"))
-    parser.add_argument("--games", type=int, default=200)
-    parser.add_argument("--threads", type=int, default=4)
-    parser.add_argument("--reads", type=int, default=2000)
-    parser.add_argument("--seconds", type=float, default=60)
-    parser.add_argument("--long", action="store_true")
-    parser.add_argument("--database")
-    options = parser.parse_args()
-    recordings = games(options, options.games)
-    data = tempfile.mkdtemp(prefix="board_load_")
-    process, port = start(options, data)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--board", required=True, help="the pitfling-board to load")
+    parser.add_argument("--database", choices=["sqlite", "postgres"], default="sqlite")
+    parser.add_argument("--clients", type=int, default=8, help="client processes at once")
+    parser.add_argument("--games", type=int, default=2000, help="at most this many submissions")
+    parser.add_argument("--kind", choices=["idle", "juggle", "five_minutes"], default="juggle")
+    parser.add_argument("--frames", type=int, default=3000,
+                        help="frames in the first idle game")
+    parser.add_argument("--replays", default=os.path.join(HERE, "..", "tests", "replays"))
+    parser.add_argument("--reads", type=int, default=20000, help="at most this many reads")
+    parser.add_argument("--seconds", type=float, default=60, help="at most this long a phase")
+    parser.add_argument("--seed", type=int, default=7, help="the games' seed")
+    arguments = parser.parse_args()
+    arguments.board = os.path.abspath(arguments.board)
+
+    version = subprocess.run([arguments.board, "--version"], check=True, capture_output=True,
+                             text=True).stdout.split()[-1]
+    scratch = tempfile.mkdtemp(prefix="board_load_")
+    os.chmod(scratch, 0o755)  # a PostgreSQL run as root gives the cluster to another user
+    board = None
     try:
-        def submit(n):
-            if n >= len(recordings):
-                return None
-            status, _ = request(port, "POST", f"/api/games?name=load+{n}", recordings[n])
-            return status == 201
+        board, port, log_path = start_board(arguments, scratch)
+        k = arguments.clients
+        print(f"board_load: {arguments.database}, {k} clients, games {arguments.kind}, "
+              f"{os.cpu_count()} processors")
+        with multiprocessing.get_context("fork").Pool(k) as pool:
+            deadline = time.time() + arguments.seconds
+            make = game_maker(arguments, version)
+            numbers = list(range(arguments.games))
+            jobs = [(port, make, numbers[c::k], deadline) for c in range(k)]
+            report("submissions", k, *run_phase(pool, submit_share, jobs, board.pid), 201)
 
-        store = "PostgreSQL" if options.database else "SQLite"
-        report(f"submissions ({store}, {options.threads} threads)",
-               *run_threads(options.threads, submit, options.seconds))
-
-        step = options.games // 4
-
-        def read(n):
-            if n >= options.reads:
-                return None
-            status, body = request(port, "GET", f"/api/boards/all?limit=100&offset={n % 3 * step}")
-            return status == 200 and len(json.loads(body)["games"]) > 0
-
-        report(f"reads of 100 games ({store}, {options.threads} threads)",
-               *run_threads(options.threads, read, options.seconds))
+            deadline = time.time() + arguments.seconds
+            share = -(-arguments.reads // k)
+            jobs = [(port, share, deadline) for _ in range(k)]
+            report("reads of /api/boards/all", k, *run_phase(pool, read_share, jobs, board.pid), 200)
     finally:
-        process.send_signal(signal.SIGTERM)
-        process.wait(timeout=30)
-        shutil.rmtree(data, ignore_errors=True)
+        if board:
+            board.terminate()
+            board.wait()
+        if arguments.database == "postgres":
+            subprocess.run(["bash", POSTGRES_SCRIPT, "stop", os.path.join(scratch, "pg")])
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -153,6 +153,14 @@ int main(int argc, char** argv) {
     }
     settings.work_folder =
         given.data.empty() ? std::filesystem::temp_directory_path().string() : given.data;
+    // Recordings wait there for their replay; with PostgreSQL nothing else makes the folder.
+    std::error_code unmade;
+    std::filesystem::create_directories(settings.work_folder, unmade);
+    if (unmade) {
+        std::fprintf(stderr, "pitfling-board: cannot make %s: %s\n", settings.work_folder.c_str(),
+                     unmade.message().c_str());
+        return failure_status;
+    }
     // A board killed mid-replay leaves the recording it was replaying; its game was never
     // answered, so the file is nobody's. (Boards on one PostgreSQL may share a folder: there
     // another's files are left alone.)

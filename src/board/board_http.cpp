@@ -37,6 +37,9 @@ std::string sentence_for(int status) {
 bool add_board_routes(httplib::Server& server, board_service& service, const std::string& site,
                       std::string& error) {
     server.set_payload_max_length(library_body_ceiling);
+    // An answer's body goes out at once, not after the client's delayed acknowledgement of its
+    // head: on a kept-alive connection that wait was most of a read's time.
+    server.set_tcp_nodelay(true);
     server.Post("/api/games",
                 [&service](const httplib::Request& request, httplib::Response& response) {
                     answer(response, service.submit(request.remote_addr,
