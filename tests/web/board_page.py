@@ -5,12 +5,15 @@ sped up a hundredfold so that a game's five minutes pass in its 300 frames. Uses
 harness.
   - the same page from Python's static server shows nothing of a board and asks it nothing (no
     console error);
-  - served by the board, the page shows the board's lists; a game played to its end offers
-    "Send to the board" and sends nothing until it is pressed;
+  - served by the board, the page lists the games on it (the golden games, sent first) best
+    first; a game played to its end offers "Send to the board" and sends nothing until it is
+    pressed;
   - an empty name is refused in the board's own sentence; a name of HTML and quotes is kept, the
-    page says the game's place, and the board holds the game with the score the page's own list
-    shows; the name is shown in the board's list as text, never as an element;
-  - the name is remembered across loads of the page;
+    page says the game's place among the golden games, and the board holds the game with the
+    score and checksum the page's own list shows; the name is shown in the board's list as text,
+    never as an element;
+  - the name is remembered across loads of the page; the day's game, ended by Escape, is sent
+    under it onto today's board;
   - "Play" on the board's game plays its recording in the canvas to pitfling-verify's line.
 Fails (never skips) when the web build, chromium or the board is missing.
 Usage: board_page.py --board PITFLING_BOARD [--out FOLDER]"""
@@ -25,6 +28,8 @@ import sys
 import tempfile
 import threading
 import time
+import glob
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -59,9 +64,20 @@ class board:
         with urllib.request.urlopen(self.base + path, timeout=30) as response:
             return response.read()
 
+    def submit(self, recording, name):
+        request = urllib.request.Request(self.base + "api/games?name=" + urllib.parse.quote(name),
+                                         data=recording, method="POST",
+                                         headers={"Content-Type": "application/octet-stream"})
+        with urllib.request.urlopen(request, timeout=60) as response:
+            return response.status
+
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+
+
+def ordinal(n):
+    return "%d%s" % (n, "th" if n % 100 in (11, 12, 13) else {1: "st", 2: "nd", 3: "rd"}.get(n % 10, "th"))
 
 
 def board_listed(driver, list_id):
@@ -133,11 +149,24 @@ def main():
                       not harness.console_errors(driver),
                       "served by another server the page shows no board and asks it nothing: %s" % asked)
 
+            # Games already on the board, sent before the page's: the page's game is placed
+            # among them, and the lists are drawn best first.
+            goldens = sorted(glob.glob(os.path.join(harness.GOLDENS, "*.pfr")))
+            golden_scores = []
+            for path in goldens:
+                with open(path, "rb") as recording:
+                    check(server.submit(recording.read(), "golden") == 201, "the board keeps " + path)
+                line = subprocess.run([verifier, path], capture_output=True, text=True).stdout
+                golden_scores.append(int(re.match(r"score (\d+)", line).group(1)))
             kept_games.start_page(driver, server.base + "index.html?fit=no")
             check(bool(wait_for(lambda: kept_games.shown(driver, "board"), 20)),
                   "served by the board the page shows the board")
-            check(kept_games.shown(driver, "board-all-none") and board_listed(driver, "board-all") == [],
-                  "an empty board says it holds no game")
+            listed = wait_for(lambda: board_listed(driver, "board-all"), 10) or []
+            check([int(g["score"]) for g in listed] == sorted(golden_scores, reverse=True) and
+                  not kept_games.shown(driver, "board-all-none") and
+                  kept_games.shown(driver, "board-day-none"),
+                  "the page lists the board's games best first, and says today's board holds none: %s"
+                  % listed)
             kept_games.skip_story(driver)
             time.sleep(1)
             play(driver)
@@ -146,32 +175,40 @@ def main():
             kept = wait_for(lambda: kept_games.listed(driver, "best-games"), 20) or [{}]
             check(bool(wait_for(lambda: kept_games.shown(driver, "send"), 10)),
                   "the end screen offers \"Send to the board\"")
-            check(json.loads(server.read("api/boards/all"))["games"] == [],
+            check(len(json.loads(server.read("api/boards/all"))["games"]) == len(goldens),
                   "nothing is sent before the player presses it")
 
             said = send_as(driver, "")
             check(said == "The name is empty.", "an empty name: the board's sentence shown: %r" % said)
             said = send_as(driver, NAME)
-            check(said == "1st of all", "the name of HTML and quotes: the game's place shown: %r" % said)
+            score = int(kept[0].get("score", -1))
+            # Ties go to the game sent first.
+            place = 1 + sum(1 for golden in golden_scores if golden >= score)
+            check(said == ordinal(place) + " of all",
+                  "the name of HTML and quotes: the game's place among the board's shown: %r" % said)
             check(driver.execute_script("return document.getElementById('send-button').disabled"),
                   "a game sent is not offered again")
             games = json.loads(server.read("api/boards/all"))["games"]
-            check(len(games) == 1 and games[0]["name"] == NAME and games[0]["score"] > 0 and
-                  str(games[0]["score"]) == kept[0].get("score") and
-                  games[0]["checksum"] == kept[0].get("checksum"),
-                  "the board holds the game under its name with the page's score %s: %s"
-                  % (kept[0].get("score"), games))
-            game = games[0] if games else {"id": 0}
-            shown = wait_for(lambda: board_listed(driver, "board-all"), 10) or [{}]
-            check(shown[0].get("id") == str(game["id"]) and shown[0].get("name", "").strip() == NAME,
-                  "the page's board list shows the game under its name: %s" % shown)
+            ours = [g for g in games if g["name"] == NAME]
+            check(len(games) == len(goldens) + 1 and len(ours) == 1 and score > 0 and
+                  ours[0]["score"] == score and ours[0]["checksum"] == kept[0].get("checksum") and
+                  games.index(ours[0]) == place - 1,
+                  "the board holds the game under its name with the page's score %d and checksum, "
+                  "placed %s: %s" % (score, ordinal(place), games))
+            game = ours[0] if ours else {"id": 0}
+            shown = wait_for(lambda: len(board_listed(driver, "board-all")) == len(games) and
+                             board_listed(driver, "board-all"), 10) or []
+            check([g["id"] for g in shown] == [str(g["id"]) for g in games] and
+                  [g["name"].strip() for g in shown] == [g["name"] for g in games],
+                  "the page's board list, drawn again, shows the board's games best first under "
+                  "their names: %s" % shown)
             check("&lt;img" in driver.execute_script("return document.getElementById('board-all').innerHTML") and
                   driver.execute_script("return document.querySelectorAll('#side img, #side [onerror]').length") == 0,
                   "the name is text in the list, no element made from it")
 
             # What the page looks like at the game's end, on a window tall enough for the whole side.
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": 1480, "height": 1400, "deviceScaleFactor": 1, "mobile": False})
+                                   {"width": 1200, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
             time.sleep(0.5)
             picture = os.path.join(args.out, "browser_board.png")
             shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
@@ -195,10 +232,9 @@ def main():
             check(said == "1st on today's board", "the day's game: its place on today's board: %r" % said)
             day = wait_for(lambda: board_listed(driver, "board-day"), 10) or [{}]
             all_games = board_listed(driver, "board-all")
-            check(len(day) == 1 and day[0].get("name", "").strip() == NAME and len(all_games) == 2 and
-                  all_games[0].get("id") == str(game["id"]),
-                  "the day's game on today's board, and behind the first on the board of all: %s %s"
-                  % (day, all_games))
+            check(len(day) == 1 and day[0].get("name", "").strip() == NAME and
+                  len(all_games) == len(games) + 1 and day[0]["id"] in [g["id"] for g in all_games],
+                  "the day's game on today's board, and on the board of all: %s %s" % (day, all_games))
 
 
             # Play: the board's recording in the canvas, to the verifier's line for it.
@@ -207,7 +243,7 @@ def main():
                 out.write(server.read("api/games/%s.pfr" % game["id"]))
             expected = subprocess.run([verifier, recording], capture_output=True, text=True).stdout.strip()
             logged.extend(driver.get_log("browser"))
-            driver.find_element("css selector", "#board-all li button.play").click()
+            driver.find_element("css selector", "#board-all li[data-id='%s'] button.play" % game["id"]).click()
 
             def lines():
                 logged.extend(driver.get_log("browser"))
