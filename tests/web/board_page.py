@@ -20,6 +20,7 @@ Usage: board_page.py --board PITFLING_BOARD [--out FOLDER]"""
 
 import argparse
 import base64
+import glob
 import json
 import os
 import re
@@ -28,7 +29,6 @@ import sys
 import tempfile
 import threading
 import time
-import glob
 import urllib.parse
 import urllib.request
 
@@ -41,7 +41,10 @@ NAME = "<img src=x onerror=alert(1)>\"'"
 # The page's clock runs this much faster, so that a game's five minutes pass in fifteen seconds:
 # time to launch people and shoot them, so that the game sent has a score.
 CLOCK_FACTOR = 20
-FAST_CLOCK = kept_games.FAST_CLOCK.replace("* %d;" % kept_games.CLOCK_FACTOR, "* %d;" % CLOCK_FACTOR)
+FAST_CLOCK = """(function () {
+  var real = Date.now, start = real.call(Date);
+  Date.now = function () { return start + (real.call(Date) - start) * %d; };
+})();""" % CLOCK_FACTOR
 
 
 class board:
@@ -65,7 +68,7 @@ class board:
             return response.read()
 
     def submit(self, recording, name):
-        request = urllib.request.Request(self.base + "api/games?name=" + urllib.parse.quote(name),
+        request = urllib.request.Request(self.base + "api/games?name=" + urllib.parse.quote(name, safe=""),
                                          data=recording, method="POST",
                                          headers={"Content-Type": "application/octet-stream"})
         with urllib.request.urlopen(request, timeout=60) as response:
