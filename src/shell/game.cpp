@@ -22,6 +22,7 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "platform/platform.h"
+#include "shell/board_link.h"
 #include "shell/decoding_ahead.h"
 #include "shell/events.h"
 #include "shell/intro.h"
@@ -152,6 +153,7 @@ struct frame_source {
     std::string record_path;            // as the player named it, for the messages
     std::uint32_t day = 0;              // a day's game's day (YYYYMMDD), 0 for an ordinary one
     game_keeper* keeper = nullptr;      // the game kept in the player's folder, if it is
+    board_link* board = nullptr;        // where each finished game is sent, if anywhere
     bool again_asked = false;           // Enter was pressed in this frame's events
 };
 
@@ -173,8 +175,9 @@ void record(frame_source& source, hud& overlay, const frame_input& input) {
 }
 
 // The game is over (the clock ran out, or the player left): it enters its table, and the end
-// screen says where it stands, or the player is told why it could not be kept.
-void keep_the_game(frame_source& source, const world& game_world, hud& overlay) {
+// screen says where it stands, or the player is told why it could not be kept. A game whose clock
+// ran out, once kept, goes to the board when one was named; one left before its end does not.
+void keep_the_game(frame_source& source, const world& game_world, hud& overlay, bool finished) {
     if (!source.keeper || source.keeper->over) return;
     game_keeper& keeper = *source.keeper;
     keeper.over = true;
@@ -191,6 +194,9 @@ void keep_the_game(frame_source& source, const world& game_world, hud& overlay) 
         std::fprintf(stderr, "pitfling: this game cannot be kept: %s\n", outcome.error.c_str());
     }
     overlay.standing = standing_text(outcome);
+    if (outcome.kept && finished && source.board) {
+        source.board->send(keeper.folder / last_recording_name, overlay.board);
+    }
 }
 
 // Unless the player asked for nothing to be kept, or watches a recording, the game records
@@ -249,6 +255,8 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
     game.overlay.shown_score = 0;
     game.overlay.notice.clear();
     game.overlay.standing.clear();
+    game.overlay.board.clear();
+    if (source.board) source.board->game_started();
     if (source.keeper) source.keeper->over = false;
     if (source.keeper && !source.keeper->failed) {
         game_keeper& keeper = *source.keeper;
@@ -278,11 +286,13 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
             const std::uint32_t day = source.playback ? source.playback->day : source.day;
             const std::string line = summary_line(game_world, source.frames_played, day);
             if (source.playback || source.recorder) std::printf("%s\n", line.c_str());
-            keep_the_game(source, game_world, game.overlay);
+            keep_the_game(source, game_world, game.overlay, state.seconds_left == 0);
+            if (source.board) source.board->finish();
             quit_game();
         }
         // The kept recording ends with the clock; the end screen's frames are no part of the game.
-        if (state.seconds_left == 0) keep_the_game(source, game_world, game.overlay);
+        if (state.seconds_left == 0) keep_the_game(source, game_world, game.overlay, true);
+        if (source.board) source.board->look(game.overlay.board);
         game.cues.play(game_world.sounds);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);
@@ -453,6 +463,9 @@ int run_game(const options& chosen) {
         auto* keeper = new game_keeper;  // kept to the end, as the game is
         start_keeping(chosen, seed, day, *keeper);
         source.keeper = keeper;
+        if (!chosen.board_url.empty()) {
+            source.board = new board_link(chosen.board_url, chosen.board_name);  // kept to the end
+        }
     }
     run_frames(*game, game_world, source);
 }
