@@ -3,8 +3,8 @@
 # (services, world), the view, and the shell on top; sending (games to a board) stands apart, for
 # the shell alone. A folder may include only its own headers and those of the folders below it;
 # this fails on any include that points up or sideways, and on any header of SDL, OpenGL, GLU,
-# FreeType, libmad or libpng included by the rules or the platform layer, which must build with the C++ library alone (and, for the platform layer, the system's
-# own API).
+# FreeType, libmad or libpng included by the rules or the platform layer, which must build with
+# the C++ library alone (and, for the platform layer, the system's own API).
 set -euo pipefail
 src=$1
 declare -A allowed=(
