@@ -11,6 +11,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libgl-dev libglu1-mesa-dev libfreetype-dev libmad0-dev libpng-dev
   libgl1-mesa-dri
+  libcurl4-openssl-dev nlohmann-json3-dev
 )
 for option in "$@"; do
   case $option in
