@@ -39,7 +39,9 @@ std::string ordinal_text(std::int64_t place) {
 
 std::string in_lettering(const std::string& sentence) {
     std::string line;
-    for (const char c : sentence) {
+    const std::size_t end =
+        !sentence.empty() && sentence.back() == '.' ? sentence.size() - 1 : sentence.size();
+    for (const char c : sentence.substr(0, end)) {
         const unsigned char byte = static_cast<unsigned char>(c);
         line += byte >= 0x20 && byte < 0x7f
                     ? (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)
@@ -62,7 +64,10 @@ board_verdict verdict_of(const board_reply& reply) {
         if (answer.is_object()) read_integer(answer, "id", verdict.id);
         if (answer.is_object() && read_integer(answer, "place", place) && place > 0) {
             verdict.place = place;
-            verdict.line = "BOARD: " + ordinal_text(place) + " PLACE";
+            const auto day = answer.find("day");
+            const bool days_game = day != answer.end() && day->is_string();
+            verdict.line = std::string(days_game ? "BOARD OF THE DAY: " : "BOARD: ") +
+                           ordinal_text(place) + " PLACE";
         } else {
             verdict.line = "ON THE BOARD";
         }

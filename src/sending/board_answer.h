@@ -20,7 +20,8 @@ constexpr const char* sending_text = "SENDING TO THE BOARD";
 constexpr const char* unreachable_text = "THE BOARD COULD NOT BE REACHED";
 constexpr const char* unreadable_text = "THE BOARD'S ANSWER COULD NOT BE READ";
 
-// What the end screen and the game's log make of a reply.
+// What the end screen and the game's log make of a reply. A kept game's line gives its place on
+// the board it entered: "BOARD: 3RD PLACE", or "BOARD OF THE DAY: 3RD PLACE" for a day's game.
 struct board_verdict {
     bool kept = false;       // the board took the game
     std::int64_t id = 0;     // the game's number there, when kept
@@ -35,8 +36,9 @@ board_verdict verdict_of(const board_reply& reply);
 std::string ordinal_text(std::int64_t place);
 
 // A sentence as the end screen's lettering draws it: in capitals, printable ASCII only (anything
-// else becomes '?'), and cut with "..." past max_line_characters.
-constexpr std::size_t max_line_characters = 60;
+// else becomes '?'), without the full stop at its end, and cut with "..." past
+// max_line_characters (the end screen draws a long line smaller, to fit).
+constexpr std::size_t max_line_characters = 100;
 std::string in_lettering(const std::string& sentence);
 
 // Where a game is sent: the board's address, without a slash at its end, then /api/games?name=

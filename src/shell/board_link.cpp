@@ -18,12 +18,15 @@ namespace {
 constexpr std::chrono::milliseconds sending_timeout{5000};
 }  // namespace
 
-struct board_link::in_flight {
-    board_sending sending;
+struct board_link::state {
+    std::string url;  // the submission's address, with the name in it
+    std::string board;
+    std::optional<board_sending> sending;  // the game on its way, if one is
+    bool on_screen = false;  // the game being answered for is the one whose end screen shows
 };
 
 board_link::board_link(std::string board_url, std::string name)
-    : url(submit_url(board_url, name)), board(std::move(board_url)) {}
+    : link(new state{submit_url(board_url, name), std::move(board_url), std::nullopt, false}) {}
 
 board_link::~board_link() = default;
 
@@ -32,8 +35,8 @@ bool board_link::available() {
 }
 
 void board_link::send(const std::filesystem::path& recording, std::string& end_screen_line) {
-    sending.reset(new in_flight{board_sending(url, recording, sending_timeout)});
-    on_screen = true;
+    link->sending.emplace(link->url, recording, sending_timeout);
+    link->on_screen = true;
     end_screen_line = sending_text;
 }
 
@@ -60,31 +63,31 @@ void tell(const std::string& board, const board_reply& reply, const board_verdic
 }  // namespace
 
 void board_link::look(std::string& end_screen_line) {
-    if (!sending) return;
-    const std::optional<board_reply> reply = sending->sending.answer();
+    if (!link->sending) return;
+    const std::optional<board_reply> reply = link->sending->answer();
     if (!reply) return;
     const board_verdict verdict = verdict_of(*reply);
-    tell(board, *reply, verdict);
-    if (on_screen) end_screen_line = verdict.line;
-    sending.reset();
+    tell(link->board, *reply, verdict);
+    if (link->on_screen) end_screen_line = verdict.line;
+    link->sending.reset();
 }
 
 void board_link::game_started() {
-    on_screen = false;
+    link->on_screen = false;
 }
 
 void board_link::finish() {
-    if (!sending) return;
-    const std::optional<board_reply> reply = sending->sending.wait_for(sending_timeout);
-    if (reply) tell(board, *reply, verdict_of(*reply));
-    sending.reset();
+    if (!link->sending) return;
+    const std::optional<board_reply> reply = link->sending->wait_for(sending_timeout);
+    if (reply) tell(link->board, *reply, verdict_of(*reply));
+    link->sending.reset();
 }
 
 #else
 
-struct board_link::in_flight {};
+struct board_link::state {};
 
-board_link::board_link(std::string board_url, std::string) : board(std::move(board_url)) {}
+board_link::board_link(std::string, std::string) {}
 board_link::~board_link() = default;
 
 bool board_link::available() {

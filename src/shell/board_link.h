@@ -34,11 +34,9 @@ public:
     // so that a game sent is never left untold.
     void finish();
 
-    struct in_flight;
+    // The board's address, the game on its way: the build's own (board_link.cpp).
+    struct state;
 
 private:
-    std::string url;  // the submission's address, with the name in it
-    std::string board;
-    bool on_screen = false;  // the game being answered for is the one whose end screen shows
-    std::unique_ptr<in_flight> sending;
+    std::unique_ptr<state> link;
 };

@@ -75,13 +75,17 @@ bool read_scale(const std::string& text, int& scale) {
 }  // namespace
 
 std::string board_name_problem(const std::string& name) {
-    if (name.empty()) return "a board's name cannot be empty";
-    if (name.size() > max_board_name_bytes) {
-        return "a board's name is at most " + std::to_string(max_board_name_bytes) + " bytes";
-    }
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return "a board's name cannot be empty";
+    const std::string trimmed = name.substr(first, name.find_last_not_of(" \t") - first + 1);
     for (std::size_t at = 0; at < name.size();) {
         const unsigned char c = static_cast<unsigned char>(name[at]);
-        if (c < 0x20 || c == 0x7f) return "a board's name cannot hold control characters";
+        if (c < 0x20 || c == 0x7f) {
+            // A tab among the blanks at an end is trimmed away; anywhere else it is a control.
+            if (c != '\t' || (at >= first && at < first + trimmed.size())) {
+                return "a board's name cannot hold control characters";
+            }
+        }
         const std::size_t length = utf8_length(name, at);
         if (length == 0) return "a board's name must be UTF-8 text";
         // C1 controls, U+0080..U+009F, are C2 80..C2 9F in UTF-8.
@@ -89,6 +93,15 @@ std::string board_name_problem(const std::string& name) {
             return "a board's name cannot hold control characters";
         }
         at += length;
+    }
+    // Every byte of valid UTF-8 but a continuation byte begins a character.
+    std::size_t trimmed_characters = 0;
+    for (const char c : trimmed) {
+        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++trimmed_characters;
+    }
+    if (trimmed_characters > max_board_name_characters) {
+        return "a board's name is at most " + std::to_string(max_board_name_characters) +
+               " characters";
     }
     return "";
 }

@@ -29,11 +29,12 @@ constexpr int min_scale = 1, max_scale = 4;
 constexpr const char* replay_best = "best";
 constexpr const char* replay_last = "last";
 
-// The longest name a board takes, in bytes.
-constexpr std::size_t max_board_name_bytes = 32;
+// The longest name a board takes, in characters (code points) once the spaces and tabs at its
+// ends are trimmed, as the board trims them.
+constexpr std::size_t max_board_name_characters = 32;
 
-// Why a board would refuse the name (empty, too long, a control character, not UTF-8), or empty
-// when it would take it.
+// Why a board would refuse the name (nothing but blanks, too long, a control character anywhere,
+// not UTF-8), or empty when it would take it.
 std::string board_name_problem(const std::string& name);
 
 // Reads the arguments after the program's name. On a mistake returns false with a one-line

@@ -29,13 +29,21 @@ TEST(BoardAnswer, EachAnswerGivesItsLine) {
     const answer_case cases[] = {
         {"first", 201, R"({"id": 7, "place": 1, "score": 4900, "line": "score 4900, ..."})", true,
          "BOARD: 1ST PLACE"},
+        {"a day's game", 201,
+         R"({"id": 4, "place": 2, "place_all": 9, "place_day": 2, "day": "2027-01-03"})", true,
+         "BOARD OF THE DAY: 2ND PLACE"},
+        {"an ordinary game, the day null", 201,
+         R"({"id": 4, "place": 9, "place_all": 9, "place_day": null, "day": null})", true,
+         "BOARD: 9TH PLACE"},
+        {"kept, the place not told", 201, R"({"id": 4, "place": null, "day": null})", true,
+         "ON THE BOARD"},
         {"a large place", 201, R"({"id": 8, "place": 112, "score": 0, "line": ""})", true,
          "BOARD: 112TH PLACE"},
         {"kept, no place told", 201, R"({"id": 9})", true, "ON THE BOARD"},
         {"kept, a place that is no place", 201, R"({"id": 9, "place": 0})", true, "ON THE BOARD"},
         {"kept, the place as text", 201, R"({"id": 9, "place": "2"})", true, "ON THE BOARD"},
         {"kept, the body not JSON", 201, "<html>", true, "ON THE BOARD"},
-        {"a duplicate", 409, R"({"error": "this game is on the board already"})", false,
+        {"a duplicate", 409, R"({"error": "This game is on the board already."})", false,
          "THIS GAME IS ON THE BOARD ALREADY"},
         {"too many", 429, R"({"error": "too many games from one address: wait a minute"})", false,
          "TOO MANY GAMES FROM ONE ADDRESS: WAIT A MINUTE"},
@@ -91,6 +99,10 @@ TEST(BoardAnswer, SentencesComeInTheLetteringsCharacters) {
     EXPECT_EQ(in_lettering("name <b>bold</b> & 'quoted'"), "NAME <B>BOLD</B> & 'QUOTED'");
     EXPECT_EQ(in_lettering("tab\there\nnewline\x7f"), "TAB?HERE?NEWLINE?");
     EXPECT_EQ(in_lettering("Zo\xc3\xab"), "ZO??");
+    EXPECT_EQ(in_lettering("The recording is damaged: cut short."),
+              "THE RECORDING IS DAMAGED: CUT SHORT");
+    EXPECT_EQ(in_lettering("Wait..."), "WAIT..");
+    EXPECT_EQ(in_lettering("."), "");
     const std::string long_sentence(200, 'a');
     const std::string cut = in_lettering(long_sentence);
     EXPECT_EQ(cut.size(), max_line_characters);

@@ -104,6 +104,8 @@ TEST(Options, HelpAndVersionWinOverEverythingElse) {
 // The board's options: its address and the name, taken as given, with the other options of a game
 // played; the names a board takes, up to its length, whatever their script or punctuation.
 TEST(Options, AGameCanBeSentToABoardUnderAName) {
+    std::string thirty_two_e_acute;
+    for (int i = 0; i < 32; ++i) thirty_two_e_acute += "\xc3\xa9";
     const struct {
         std::vector<const char*> words;
         const char* url;
@@ -119,12 +121,19 @@ TEST(Options, AGameCanBeSentToABoardUnderAName) {
          "http://h",
          "<b>'; DROP TABLE games;--"},
         {{"--board", "http://h", "--save-dir", "/tmp/s", "--name",
-          "32 bytes: 0123456789abcdefghijkl"},
+          "32 characters: 0123456789abcdefg"},
          "http://h",
-         "32 bytes: 0123456789abcdefghijkl"},
+         "32 characters: 0123456789abcdefg"},
         {{"--board", "http://h", "--name", "\xf0\x9f\x8e\xaf \xe5\x90\x8d"},
          "http://h",
          "\xf0\x9f\x8e\xaf \xe5\x90\x8d"},
+        // Thirty-two characters in 64 bytes; blanks at the ends are the board's to trim.
+        {{"--board", "http://h", "--name", thirty_two_e_acute.c_str()},
+         "http://h",
+         thirty_two_e_acute.c_str()},
+        {{"--board", "http://h", "--name", "\t me, 32 characters: 0123456789abc  "},
+         "http://h",
+         "\t me, 32 characters: 0123456789abc  "},
     };
     for (const auto& c : cases) {
         options chosen;
@@ -186,7 +195,11 @@ TEST(Options, MistakesAreRefusedWithTheirReason) {
         {{"--board", "http://h", "--name", "overlong \xc0\xaf"}, "UTF-8"},
         {{"--board", "http://h", "--name", "cut \xe2\x82"}, "UTF-8"},
         {{"--board", "http://h", "--name", "surrogate \xed\xa0\x80"}, "UTF-8"},
-        {{"--board", "http://h", "--name", "33 bytes: 0123456789abcdefghijklm"}, "at most 32"},
+        {{"--board", "http://h", "--name", "33 characters: 0123456789abcdefgh"}, "at most 32"},
+        {{"--board", "http://h", "--name", "   "}, "cannot be empty"},
+        {{"--board", "http://h", "--name", " \t "}, "cannot be empty"},
+        {{"--board", "http://h", "--name", "in\tside"}, "control characters"},
+        {{"--board", "http://h", "--name", "newline at the end\n"}, "control characters"},
         {{"--board", "http://h", "--name", "me", "--no-save"}, "cannot be used with --no-save"},
         {{"--board", "http://h", "--name", "me", "--replay", "a.pfr"}, "plays no recording"},
         {{"--board", "http://h", "--name", "me", "--replay=last"}, "plays no recording"},
