@@ -13,6 +13,7 @@ declare -A allowed=(
     [gfx]="gfx"
     [services]="services"
     [world]="world services platform"
+    [board]="board world services platform"
     [view]="view world services gfx"
     [sending]="sending"
     [shell]="shell view world services platform audio gfx sending"

@@ -11,12 +11,13 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libgl-dev libglu1-mesa-dev libfreetype-dev libmad0-dev libpng-dev
   libgl1-mesa-dri
-  libcurl4-openssl-dev nlohmann-json3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
 )
 for option in "$@"; do
   case $option in
     --test)
       packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb evilwm xdotool x11-utils imagemagick faketime sox clang libclang-rt-14-dev fonts-dejavu-core python3)
+      packages+=(postgresql-15 systemd)
       packages+=(appstream desktop-file-utils groff-base man-db) ;;
     --package)
       packages+=(debhelper dpkg-dev lintian man-db groff-base) ;;

@@ -1,0 +1,45 @@
+// The rate limiter on a clock the test moves: N in any sixty seconds from one address, each
+// address counted apart, a refused attempt not counted.
+#include "board/rate_limiter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(board_rate, lets_n_in_a_minute_and_the_next_once_the_first_is_a_minute_old) {
+    rate_limiter limiter(3);
+    EXPECT_TRUE(limiter.allow("a", 0));
+    EXPECT_TRUE(limiter.allow("a", 10000));
+    EXPECT_TRUE(limiter.allow("a", 20000));
+    EXPECT_FALSE(limiter.allow("a", 30000));
+    EXPECT_FALSE(limiter.allow("a", 59999));
+    // The first is sixty seconds old: one place is free, and only one.
+    EXPECT_TRUE(limiter.allow("a", 60000));
+    EXPECT_FALSE(limiter.allow("a", 60001));
+    EXPECT_TRUE(limiter.allow("a", 70000));
+}
+
+TEST(board_rate, counts_each_address_apart) {
+    rate_limiter limiter(1);
+    EXPECT_TRUE(limiter.allow("10.0.0.1", 0));
+    EXPECT_TRUE(limiter.allow("10.0.0.2", 0));
+    EXPECT_TRUE(limiter.allow("::1", 0));
+    EXPECT_FALSE(limiter.allow("10.0.0.1", 1));
+    EXPECT_FALSE(limiter.allow("10.0.0.2", 1));
+}
+
+TEST(board_rate, forgets_old_addresses_without_forgetting_recent_ones) {
+    rate_limiter limiter(1);
+    EXPECT_TRUE(limiter.allow("kept", 100000));
+    // Enough other addresses, a minute later, to sweep the table more than once.
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_TRUE(limiter.allow("other " + std::to_string(i), 100001 + i));
+    }
+    EXPECT_FALSE(limiter.allow("kept", 150000));
+    EXPECT_TRUE(limiter.allow("kept", 160000));
+    EXPECT_FALSE(limiter.allow("other 4999", 110000));
+}
+
+}  // namespace
