@@ -3,7 +3,8 @@
 # 127.0.0.1 with a folder of its own; a game played to its end under a sped-up clock with --board
 # and --name goes to it once kept, the board lists it under its name with the score and checksum
 # of the player's own table, the game tells the board's answer on its output and the end screen
-# shows a line under the standing. A board that cannot be reached (a port nothing listens on)
+# shows a line under the standing; a second game, refused by the board (one game a minute from an
+# address), shows the board's sentence. A board that cannot be reached (a port nothing listens on)
 # leaves the game playing, says so once, and the end screen says it too; one that never answers
 # leaves the end screen saying the game is on its way while the game goes on.
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -26,7 +27,8 @@ free_port() {
 
 port=$(free_port)
 board="http://127.0.0.1:$port"
-"$board_binary" --data "$work/board" --port "$port" >"$work/board.log" 2>&1 &
+# One game a minute from an address: the second game sent is refused with the board's sentence.
+"$board_binary" --data "$work/board" --port "$port" --rate 1 >"$work/board.log" 2>&1 &
 board_pid=$!
 for _ in $(seq 100); do
     curl -sf "$board/api/health" >/dev/null 2>&1 && break
@@ -54,6 +56,10 @@ play_to_the_end() {
     sleep 0.5
     launch_and_shoot 200
     echo "+0 x100" >"$clock_file"
+    wait_for_end_screen
+}
+
+wait_for_end_screen() {
     local _
     for _ in $(seq 240); do
         sleep 0.5
@@ -92,12 +98,23 @@ id=$(jq -r '.games[0].id' "$work/all.json")
 grep -q "kept the game as number $id:" "$work/stdout.log" || fail "the game told another number: $(cat "$work/stdout.log")"
 curl -sf "$board/api/games/$id.pfr" >"$work/back.pfr" || fail "the board does not give the recording back"
 cmp -s "$work/back.pfr" "$saves/$recording" || fail "the board's recording is not the game's"
-escape
-expect_exit 0
 said() { grep -v '^CRITICAL: ' "$work/stderr.log" || true; }
 [ -z "$(said)" ] || fail "the game said: $(said)"
+
+# Enter: another game at once, sent when its clock runs out too, and refused by the board within
+# the minute; the end screen shows the board's sentence.
+key Return
+sleep 1
+wait_for_end_screen
+wait_for_log stderr.log "^pitfling: the board at $board refused the game (status 429): Too many games "
+sleep 0.5
+picture refused
+[ "$(white_in refused "$board_line_region")" -gt 30 ] || fail "the end screen shows no refusal"
+escape
+expect_exit 0
+[ "$(said | wc -l)" -eq 1 ] || fail "the game said: $(said)"
 [ "$(wc -l <"$work/stdout.log")" -eq 1 ] || fail "the game told more: $(cat "$work/stdout.log")"
-cp "$work/answered.png" "$work/answered_kept.png"
+[ "$(curl -sf "$board/api/boards/all" | jq '.games | length')" -eq 1 ] || fail "the board took the second game"
 
 # A board that cannot be reached: the game plays on, the end screen and its output say so once.
 closed=$(free_port)
@@ -115,7 +132,7 @@ escape
 expect_exit 0
 [ "$(said | wc -l)" -eq 1 ] || fail "the game said: $(said)"
 [ ! -s "$work/stdout.log" ] || fail "the game told: $(cat "$work/stdout.log")"
-[ "$(wc -l <"$saves/scores.txt")" -eq 4 ] || fail "the games were not all kept: $(cat "$saves/scores.txt")"
+[ "$(wc -l <"$saves/scores.txt")" -eq 5 ] || fail "the games were not all kept: $(cat "$saves/scores.txt")"
 [ "$(curl -sf "$board/api/boards/all" | jq '.games | length')" -eq 1 ] || fail "the board took more"
 stop_board
 
