@@ -6,7 +6,8 @@
 # shows a line under the standing; a second game, refused by the board (one game a minute from an
 # address), shows the board's sentence. A board that cannot be reached (a port nothing listens on)
 # leaves the game playing, says so once, and the end screen says it too; one that never answers
-# leaves the end screen saying the game is on its way while the game goes on.
+# leaves the end screen saying the game is on its way while the game goes on. A day's game enters
+# its day's board, which the board, started again, keeps beside the first game.
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/scripted_game.bash"
 
@@ -27,15 +28,20 @@ free_port() {
 
 port=$(free_port)
 board="http://127.0.0.1:$port"
+# Starts the board on its folder with the given options, and waits until it can take games.
+start_board() {
+    "$board_binary" --data "$work/board" --port "$port" "$@" >>"$work/board.log" 2>&1 &
+    board_pid=$!
+    local _
+    for _ in $(seq 100); do
+        curl -sf "$board/api/health" >/dev/null 2>&1 && return 0
+        kill -0 "$board_pid" 2>/dev/null || fail "the board ended: $(cat "$work/board.log")"
+        sleep 0.1
+    done
+    fail "the board does not answer at $board"
+}
 # One game a minute from an address: the second game sent is refused with the board's sentence.
-"$board_binary" --data "$work/board" --port "$port" --rate 1 >"$work/board.log" 2>&1 &
-board_pid=$!
-for _ in $(seq 100); do
-    curl -sf "$board/api/health" >/dev/null 2>&1 && break
-    kill -0 "$board_pid" 2>/dev/null || fail "the board ended: $(cat "$work/board.log")"
-    sleep 0.1
-done
-curl -sf "$board/api/health" >/dev/null || fail "the board does not answer at $board"
+start_board --rate 1
 start_x
 
 # Counts the white pixels of a region (WxH+X+Y) of a screenshot.
@@ -134,6 +140,24 @@ expect_exit 0
 [ ! -s "$work/stdout.log" ] || fail "the game told: $(cat "$work/stdout.log")"
 [ "$(wc -l <"$saves/scores.txt")" -eq 5 ] || fail "the games were not all kept: $(cat "$saves/scores.txt")"
 [ "$(curl -sf "$board/api/boards/all" | jq '.games | length')" -eq 1 ] || fail "the board took more"
+stop_board
+
+# The day's game, to the board started again on its folder: it enters the board of its day, and
+# the first game is still there.
+start_board
+play_to_the_end --board "$board" --name "day player" --daily
+wait_for_log stdout.log "^pitfling: the board at $board kept the game as number [0-9]*: BOARD OF THE DAY: 1ST PLACE$"
+escape
+expect_exit 0
+day_table=$(cd "$saves" && ls daily-*.txt)
+day=${day_table#daily-}
+day=${day%.txt}
+IFS=$'\t' read -r score _ _ _ _ _ checksum < <(sed -n 2p "$saves/$day_table")
+curl -sf "$board/api/boards/daily/$day" >"$work/day.json" || fail "no board of the day $day"
+[ "$(jq -r '.games | map([.name, .score, .checksum, .day] | @tsv) | join(";")' "$work/day.json")" = \
+    "$(printf 'day player\t%s\t%s\t%s' "$score" "$checksum" "$day")" ] ||
+    fail "the day's board: $(cat "$work/day.json"); the table says $score $checksum"
+[ "$(curl -sf "$board/api/boards/all" | jq '.games | length')" -eq 2 ] || fail "the first game is gone"
 stop_board
 
 # A board that takes the connection and never answers: the end screen says the game is on its
