@@ -36,13 +36,16 @@ constexpr const char* usage =
     "  --verifier PATH     the verifier (pitfling-verify beside this program)\n"
     "  --rate N            games one address may send in a minute (20)\n"
     "  --site DIR          also serve the web page's files from DIR at /\n"
-    "  --verifier-memory MB  the verifier's memory limit (512; 0: none)\n"
+    "  --verifier-memory MB  the verifier's limit of address space (512; 0: none)\n"
+    "  --verifier-seconds N  the verifier's limit of processor time (15); it is killed after\n"
+    "                      twice as long by the clock\n"
     "  --help              print this help and leave\n"
     "  --version           print the version and leave\n";
 
 struct options {
     std::string data, database, listen = "127.0.0.1", verifier, site;
-    int port = default_port, rate = 20, verifier_memory_mb = 512;
+    int port = default_port, rate = 20, verifier_seconds = 15;
+    int verifier_memory_mb = static_cast<int>(verifier_default_memory_mb);
 };
 
 bool whole_number(const std::string& text, int low, int high, int& value) {
@@ -74,7 +77,8 @@ int read_options(const std::vector<std::string>& words, options& given) {
         }
         const bool takes_value = word == "--data" || word == "--database" || word == "--listen" ||
                                  word == "--port" || word == "--verifier" || word == "--rate" ||
-                                 word == "--site" || word == "--verifier-memory";
+                                 word == "--site" || word == "--verifier-memory" ||
+                                 word == "--verifier-seconds";
         if (!takes_value) {
             std::fprintf(stderr, "pitfling-board: unknown option %s\n%s", word.c_str(), usage);
             return usage_error_status;
@@ -92,6 +96,9 @@ int read_options(const std::vector<std::string>& words, options& given) {
         if (word == "--site") given.site = value;
         if (word == "--port") fine = whole_number(value, 0, 65535, given.port);
         if (word == "--rate") fine = whole_number(value, 1, 1000000, given.rate);
+        if (word == "--verifier-seconds") {
+            fine = whole_number(value, 1, 3600, given.verifier_seconds);
+        }
         if (word == "--verifier-memory") {
             fine = whole_number(value, 0, 1 << 20, given.verifier_memory_mb);
         }
@@ -130,6 +137,8 @@ int main(int argc, char** argv) {
     settings.verifier =
         given.verifier.empty() ? beside_this_program("pitfling-verify") : given.verifier;
     settings.limits.memory_bytes = std::int64_t{given.verifier_memory_mb} << 20;
+    settings.limits.cpu_seconds = given.verifier_seconds;
+    settings.limits.wall_seconds = 2 * given.verifier_seconds;
 
     std::string error;
     std::unique_ptr<board_store> store;

@@ -6,7 +6,10 @@
 set -euo pipefail
 build=$1
 failed=0
-for library in services world platform; do
+libraries=(services world platform)
+# The board keeps no state outside its objects either.
+[ -f "$build/libpitfling_board.a" ] && libraries+=(board)
+for library in "${libraries[@]}"; do
     archive=$build/libpitfling_$library.a
     [ -f "$archive" ] || { echo "FAIL: no $archive" >&2; exit 1; }
     # Writable data: bss, data and small data, global or local. What the compiler makes for
@@ -20,7 +23,11 @@ for library in services world platform; do
         failed=1
     fi
 done
-for program in "$build/pitfling-verify" "$build/tests/test_world"; do
+# The board of scores links the rules and its server's libraries, never the game's drawing or
+# sound; it is built on Linux alone.
+board=()
+[ -x "$build/pitfling-board" ] && board=("$build/pitfling-board")
+for program in "$build/pitfling-verify" "$build/tests/test_world" "${board[@]}"; do
     [ -x "$program" ] || { echo "FAIL: no $program" >&2; exit 1; }
     linked=$(ldd "$program" | grep -Ei 'lib(SDL|GL|GLU|freetype|mad|png)' || true)
     if [ -n "$linked" ]; then

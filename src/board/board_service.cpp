@@ -20,6 +20,12 @@ constexpr std::int64_t default_limit = 100, most_limit = 1000;
 
 using json = nlohmann::json;
 
+// Every text the board answers with is checked UTF-8 or its own; a byte that is not (from a
+// verifier gone wrong) is written as U+FFFD rather than ending the answer.
+std::string text_of(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::int64_t now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -105,7 +111,7 @@ private:
 }  // namespace
 
 std::string error_body(const std::string& sentence) {
-    return json{{"error", sentence}}.dump();
+    return text_of(json{{"error", sentence}});
 }
 
 board_answer board_service::submit(const std::string& address, const std::string& name,
@@ -195,7 +201,7 @@ board_answer board_service::take(const std::string& address, const std::string& 
     }
     verdict = "kept id " + std::to_string(game.id) + " score " + std::to_string(game.score) +
               " checksum " + game.checksum;
-    return {201, answer.dump()};
+    return {201, text_of(answer)};
 }
 
 board_answer board_service::board(const std::string& day, const std::string& limit,
@@ -204,8 +210,11 @@ board_answer board_service::board(const std::string& day, const std::string& lim
     query.day = day;
     query.limit = default_limit;
     if (!day.empty()) {
-        const std::uint32_t number = static_cast<std::uint32_t>(
-            std::stoul(day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)));
+        // The route lets through YYYY-MM-DD of digits alone.
+        std::uint32_t number = 0;
+        for (char c : day) {
+            if (c != '-') number = number * 10 + static_cast<std::uint32_t>(c - '0');
+        }
         if (!is_real_day(number)) return {404, error_body(day + " is not a day of the calendar.")};
     }
     if (!limit.empty() && (!query_number(limit, most_limit, query.limit) || query.limit == 0)) {
@@ -223,7 +232,7 @@ board_answer board_service::board(const std::string& day, const std::string& lim
     }
     json list = json::array();
     for (const board_game& game : games) list.push_back(game_json(game));
-    return {200, json{{"games", list}}.dump()};
+    return {200, text_of(json{{"games", list}})};
 }
 
 board_answer board_service::recording(const std::string& id, std::string& bytes) {
@@ -243,8 +252,14 @@ board_answer board_service::recording(const std::string& id, std::string& bytes)
 
 board_answer board_service::health() {
     std::string error;
+    if (access(settings.verifier.c_str(), X_OK) != 0) {
+        return {503, error_body("The board cannot take games: its verifier is gone.")};
+    }
+    if (access(settings.work_folder.c_str(), W_OK | X_OK) != 0) {
+        return {503, error_body("The board cannot take games: its work folder cannot be written.")};
+    }
     if (!store.healthy(error)) {
         return {503, error_body("The board cannot take games: " + error + ".")};
     }
-    return {200, json{{"ok", true}, {"version", settings.board_version}}.dump()};
+    return {200, text_of(json{{"ok", true}, {"version", settings.board_version}})};
 }

@@ -24,9 +24,16 @@ struct verifier_line {
 // numbers without signs or leading zeros but 0 itself, nothing more. False on anything else.
 bool parse_verifier_line(const std::string& text, verifier_line& out);
 
+#ifdef PITFLING_VERIFIER_UNLIMITED_MEMORY
+// A sanitizer's build reserves terabytes of address space before it starts: no limit can hold it.
+constexpr std::int64_t verifier_default_memory_mb = 0;
+#else
+constexpr std::int64_t verifier_default_memory_mb = 512;
+#endif
+
 struct verifier_limits {
-    int cpu_seconds = 20;
-    std::int64_t memory_bytes = std::int64_t{512} << 20;  // 0: none (a sanitizer's build)
+    int cpu_seconds = 15;
+    std::int64_t memory_bytes = verifier_default_memory_mb << 20;  // of address space; 0: none
     int wall_seconds = 30;
 };
 

@@ -47,7 +47,8 @@ class board:
         command = [options.board, "--data", data, "--port", "0", "--verifier", options.verifier]
         if options.database:
             command += ["--database", options.database]
-        self.process = subprocess.Popen(command + list(extra), stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(command + list(extra), stderr=subprocess.PIPE, text=True,
+                                        errors="replace")
         self.log = []
         first = self.process.stderr.readline()
         found = re.search(r"listening on 127\.0\.0\.1 port (\d+)", first)
@@ -371,6 +372,59 @@ def site(options, data):
         shutil.rmtree(folder)
 
 
+def command_line(options, data):
+    """The options as a person types them, and a board that loses its verifier."""
+    run = lambda *words: subprocess.run([options.board, *words], capture_output=True, text=True,
+                                        timeout=30)
+    done = run("--version")
+    check(done.returncode == 0 and done.stdout == "pitfling-board 1.0\n", f"--version: {done}")
+    done = run("--help")
+    check(done.returncode == 0 and "--database URL" in done.stdout, "--help")
+    for words in [(), ("--data",), ("--data", data, "--port", "http"), ("--data", data, "--rate",
+                  "0"), ("--data", data, "--bogus")]:
+        done = run(*words)
+        check(done.returncode == 64 and done.stderr.startswith("pitfling-board: "),
+              f"{words}: status 64 with a reason, not {done.returncode} {done.stderr!r}")
+    done = run("--data", data, "--port", "0", "--verifier", "/nonexistent/pitfling-verify")
+    check(done.returncode == 1 and "verifier" in done.stderr, f"no verifier: {done}")
+    copy = os.path.join(data, "verifier copy")
+    shutil.copy(options.verifier, copy)
+    losing = board(argparse.Namespace(**{**vars(options), "verifier": copy}), data)
+    try:
+        check(losing.healthy(), "healthy with its verifier")
+        os.remove(copy)
+        status, _, body = losing.request("GET", "/api/health")
+        check(status == 503 and "verifier" in json.loads(body)["error"],
+              f"no longer healthy without it: {status} {body}")
+    finally:
+        losing.stop()
+
+
+def verifiers_gone_wrong(options, goldens, data):
+    """A verifier that crashes, hangs or babbles fails the game it was given, never the board."""
+    shots = goldens[[p for p in goldens if p.endswith("shots.pfr")][0]]
+    os.makedirs(data, exist_ok=True)
+    behaviours = [("crashes", "kill -SEGV $$", "signal"),
+                  ("hangs", "exec sleep 60", "longer than 2 seconds"),
+                  ("babbles", "printf 'score \\377\\n'", "\ufffd")]
+    for name, body, sentence_part in behaviours:
+        script = os.path.join(data, name)
+        with open(script, "w") as file:
+            file.write(f'#!/bin/sh\n[ "$1" = --version ] && exec echo "pitfling-verify 1.0"\n{body}\n')
+        os.chmod(script, 0o755)
+        wrong = board(argparse.Namespace(**{**vars(options), "verifier": script}),
+                      os.path.join(data, name + " board"), "--verifier-seconds", "1")
+        try:
+            status, answer = wrong.submit(shots, "unlucky")
+            check(status == 422 and sentence_part in answer.get("error", ""),
+                  f"a verifier that {name}: 422 with '{sentence_part}', not {status} {answer}")
+            check(wrong.healthy(), f"a verifier that {name}: the board still answers")
+            kept = wrong.read("/api/boards/all?limit=1000")[1]["games"]
+            check(all(game["name"] != "unlucky" for game in kept), f"{name}: nothing kept")
+        finally:
+            wrong.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--board", required=True)
@@ -402,6 +456,8 @@ def main():
         rate_limit(options, goldens, os.path.join(scratch, "rate"))
         killed_while_busy(options, goldens, os.path.join(scratch, "killed"))
         site(options, os.path.join(scratch, "site"))
+        command_line(options, os.path.join(scratch, "command_line"))
+        verifiers_gone_wrong(options, goldens, os.path.join(scratch, "wrong"))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:
