@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/board_link.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "world/version.h"
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
     if (chosen.version) {
         std::printf("pitfling %s\n", game_version());
         return 0;
+    }
+    // The Windows and browser builds have no way to send a game: the player learns it at once.
+    if (!chosen.board_url.empty() && !board_link::available()) {
+        std::fprintf(stderr, "pitfling: --board: this build cannot send games to a board\n");
+        return usage_error_status;
     }
     return run_game(chosen);
 }

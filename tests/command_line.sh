@@ -39,6 +39,13 @@ run 64 --scale 9
 expect err "from 1 to 4"
 run 64 --headless
 expect err "needs --replay FILE"
+run 64 --board http://127.0.0.1:9
+expect err "pitfling: --board needs --name NAME"
+empty out
+run 64 --board http://127.0.0.1:9 --name "$(printf 'a\tb')"
+expect err "control characters"
+run 64 --board http://127.0.0.1:9 --name me --no-save
+expect err "cannot be used with --no-save"
 run 1 --data "$work/nowhere"
 expect err "pitfling: cannot use the data folder $work/nowhere: No such file or directory"
 [ "$(wc -l <"$work/err")" -eq 1 ] || { echo "FAIL: more than one line for a bad data folder" >&2; failed=1; }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The source folders depend one way: platform, audio and gfx at the bottom, then the rules
-# (services, world), the view, and the shell on top. A folder may include only its own headers and
-# those of the folders below it; this fails on any include that points up or sideways, and on any
-# header of SDL, OpenGL, GLU, FreeType, libmad or libpng included by the rules or the platform
-# layer, which must build with the C++ library alone (and, for the platform layer, the system's
-# own API).
+# (services, world), the view, and the shell on top; sending (games to a board) stands apart, for
+# the shell alone. A folder may include only its own headers and those of the folders below it;
+# this fails on any include that points up or sideways, and on any header of SDL, OpenGL, GLU,
+# FreeType, libmad or libpng included by the rules or the platform layer, which must build with
+# the C++ library alone (and, for the platform layer, the system's own API).
 set -euo pipefail
 src=$1
 declare -A allowed=(
@@ -15,7 +15,8 @@ declare -A allowed=(
     [world]="world services platform"
     [board]="board world services platform"
     [view]="view world services gfx"
-    [shell]="shell view world services platform audio gfx"
+    [sending]="sending"
+    [shell]="shell view world services platform audio gfx sending"
 )
 failed=0
 for folder in "${!allowed[@]}"; do

@@ -23,6 +23,7 @@
 #include "audio/sound.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "shell/board_link.h"
 #include "shell/decoding_ahead.h"
 #include "shell/events.h"
 #include "shell/intro.h"
@@ -171,6 +172,7 @@ struct frame_source {
     std::string record_path;            // as the player named it, for the messages
     std::uint32_t day = 0;              // a day's game's day (YYYYMMDD), 0 for an ordinary one
     game_keeper* keeper = nullptr;      // the game kept in the player's folder, if it is
+    board_link* board = nullptr;        // where each finished game is sent, if anywhere
     bool again_asked = false;           // Enter was pressed in this frame's events
 };
 
@@ -213,11 +215,17 @@ bool enter_the_game(game_keeper& keeper, const frame_source& source, const world
     return outcome.kept;
 }
 
-// Once a game: kept, and the page around the game told (in the browser it saves the folder).
-void keep_the_game(frame_source& source, const world& game_world, hud& overlay) {
+// Once a game: kept, and the page around the game told (in the browser it saves the folder). A
+// game whose clock ran out, once kept, goes to the board when one was named; one left before its
+// end does not.
+void keep_the_game(frame_source& source, const world& game_world, hud& overlay, bool finished) {
     if (!source.keeper || source.keeper->over) return;
     source.keeper->over = true;
-    tell_page_game_over(enter_the_game(*source.keeper, source, game_world, overlay));
+    const bool kept = enter_the_game(*source.keeper, source, game_world, overlay);
+    tell_page_game_over(kept);
+    if (kept && finished && source.board) {
+        source.board->send(source.keeper->folder / last_recording_name, overlay.board);
+    }
 }
 
 // Unless the player asked for nothing to be kept, or watches a recording, the game records
@@ -272,6 +280,8 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
     game.overlay.shown_score = 0;
     game.overlay.notice.clear();
     game.overlay.standing.clear();
+    game.overlay.board.clear();
+    if (source.board) source.board->game_started();
     if (source.keeper) source.keeper->over = false;
     if (source.keeper && !source.keeper->failed)
         begin_playing_file(*source.keeper, seed, source.day);
@@ -295,11 +305,13 @@ void another_game(running_game& game, world*& game_world, frame_source& source,
             const std::uint32_t day = source.playback ? source.playback->day : source.day;
             const std::string line = summary_line(game_world, source.frames_played, day);
             if (source.playback || source.recorder) std::printf("%s\n", line.c_str());
-            keep_the_game(source, game_world, game.overlay);
+            keep_the_game(source, game_world, game.overlay, state.seconds_left == 0);
+            if (source.board) source.board->finish();
             quit_game();
         }
         // The kept recording ends with the clock; the end screen's frames are no part of the game.
-        if (state.seconds_left == 0) keep_the_game(source, game_world, game.overlay);
+        if (state.seconds_left == 0) keep_the_game(source, game_world, game.overlay, true);
+        if (source.board) source.board->look(game.overlay.board);
         game.cues.play(game_world.sounds);
         SDL_GL_SwapBuffers();
         SDL_Delay(frame_sleep_ms);
@@ -470,6 +482,9 @@ int run_game(const options& chosen) {
         auto* keeper = new game_keeper;  // kept to the end, as the game is
         start_keeping(chosen, seed, day, *keeper);
         source.keeper = keeper;
+        if (!chosen.board_url.empty()) {
+            source.board = new board_link(chosen.board_url, chosen.board_name);  // kept to the end
+        }
     }
     run_frames(*game, game_world, source);
 }

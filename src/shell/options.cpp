@@ -28,9 +28,116 @@ bool take_value(int argc, const char* const* argv, int& i, const char* inline_va
     return true;
 }
 
+// A board's address: the web's own schemes and something after them.
+bool is_board_url(const std::string& url) {
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::size_t length = std::strlen(scheme);
+        if (url.size() > length && url.compare(0, length, scheme) == 0) return true;
+    }
+    return false;
+}
+
+// The length of the UTF-8 sequence that starts at text[at], or 0 when none does: overlong
+// forms, surrogates and code points past U+10FFFF are no characters.
+std::size_t utf8_length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned first = byte(at);
+    if (first < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xbf;  // the range the second byte may take
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        if (first == 0xe0) low = 0xa0;
+        if (first == 0xed) high = 0x9f;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        if (first == 0xf0) low = 0x90;
+        if (first == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+    }
+    return length;
+}
+
 bool read_scale(const std::string& text, int& scale) {
     if (text.size() != 1 || text[0] < '0' + min_scale || text[0] > '0' + max_scale) return false;
     scale = text[0] - '0';
+    return true;
+}
+
+}  // namespace
+
+std::string board_name_problem(const std::string& name) {
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return "a board's name cannot be empty";
+    const std::string trimmed = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    for (std::size_t at = 0; at < name.size();) {
+        const unsigned char c = static_cast<unsigned char>(name[at]);
+        if (c < 0x20 || c == 0x7f) {
+            // A tab among the blanks at an end is trimmed away; anywhere else it is a control.
+            if (c != '\t' || (at >= first && at < first + trimmed.size())) {
+                return "a board's name cannot hold control characters";
+            }
+        }
+        const std::size_t length = utf8_length(name, at);
+        if (length == 0) return "a board's name must be UTF-8 text";
+        // C1 controls, U+0080..U+009F, are C2 80..C2 9F in UTF-8.
+        if (c == 0xc2 && static_cast<unsigned char>(name[at + 1]) < 0xa0) {
+            return "a board's name cannot hold control characters";
+        }
+        at += length;
+    }
+    // Every byte of valid UTF-8 but a continuation byte begins a character.
+    std::size_t trimmed_characters = 0;
+    for (const char c : trimmed) {
+        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++trimmed_characters;
+    }
+    if (trimmed_characters > max_board_name_characters) {
+        return "a board's name is at most " + std::to_string(max_board_name_characters) +
+               " characters";
+    }
+    return "";
+}
+
+namespace {
+
+// A board takes the games played here and kept: a game replayed is nobody's new game, and a game
+// kept nowhere has no recording to send.
+bool board_options_fit(const options& chosen, std::string& error) {
+    if (chosen.board_url.empty()) {
+        if (chosen.board_name.empty()) return true;
+        error = "--name names the player on a board: it needs --board URL";
+        return false;
+    }
+    if (!is_board_url(chosen.board_url)) {
+        error = "--board takes a board's address, http://HOST[:PORT] or https://..., not '" +
+                chosen.board_url + "'";
+        return false;
+    }
+    if (chosen.board_name.empty()) {
+        error = "--board needs --name NAME: the name the games are sent under";
+        return false;
+    }
+    const std::string problem = board_name_problem(chosen.board_name);
+    if (!problem.empty()) {
+        error = "--name: " + problem;
+        return false;
+    }
+    if (chosen.no_save) {
+        error = "--board sends the kept recording of each game: it cannot be used with --no-save";
+        return false;
+    }
+    if (!chosen.replay_path.empty() || chosen.scores) {
+        error = "--board sends the games played here: it plays no recording and prints no table";
+        return false;
+    }
     return true;
 }
 
@@ -77,6 +184,10 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
             ok = flag(chosen.no_save);
         } else if (name == "--scores") {
             ok = flag(chosen.scores);
+        } else if (name == "--board") {
+            ok = valued(chosen.board_url);
+        } else if (name == "--name") {
+            ok = valued(chosen.board_name);
         } else if (name == "--scale") {
             std::string value;
             ok = valued(value);
@@ -122,7 +233,7 @@ bool parse_options(int argc, const char* const* argv, options& chosen, std::stri
         error = "--scores prints the tables and leaves: it plays no game";
         return false;
     }
-    return true;
+    return board_options_fit(chosen, error);
 }
 
 const char* usage_text() {
@@ -147,6 +258,10 @@ const char* usage_text() {
            "                   %APPDATA%\\Pitfling on Windows)\n"
            "  --no-save        keep nothing of this game\n"
            "  --scores         print the tables of best games and leave\n"
+           "  --board URL      send each game whose clock ran out to the board at URL\n"
+           "                   (http://HOST:PORT), which replays it and places it;\n"
+           "                   nothing is sent without it\n"
+           "  --name NAME      with --board: the name the games are sent under\n"
            "  --help           print this help and leave\n"
            "  --version        print the version and leave\n"
            "\n"

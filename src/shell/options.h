@@ -2,6 +2,7 @@
 // game plays as it always has: the intro, then five minutes in a 640 x 480 window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct options {
@@ -17,6 +18,8 @@ struct options {
     std::string save_directory;  // the player's folder for kept games, when not the system's
     bool no_save = false;        // keep nothing of the game: no recording, no table
     bool scores = false;         // print the tables of best games and leave
+    std::string board_url;       // the board each finished game is sent to; none: nothing sent
+    std::string board_name;      // the name the games are sent under
 };
 
 constexpr int min_scale = 1, max_scale = 4;
@@ -25,6 +28,14 @@ constexpr int min_scale = 1, max_scale = 4;
 // last.
 constexpr const char* replay_best = "best";
 constexpr const char* replay_last = "last";
+
+// The longest name a board takes, in characters (code points) once the spaces and tabs at its
+// ends are trimmed, as the board trims them.
+constexpr std::size_t max_board_name_characters = 32;
+
+// Why a board would refuse the name (nothing but blanks, too long, a control character anywhere,
+// not UTF-8), or empty when it would take it.
+std::string board_name_problem(const std::string& name);
 
 // Reads the arguments after the program's name. On a mistake returns false with a one-line
 // reason in error (without the program's name) and leaves chosen as far as it got.

@@ -42,6 +42,9 @@ constexpr int clock_yellow_above_s = 10;
 constexpr double centre_x = picture_width / 2.0;
 // The notice stands small under the lever's handle, and under the end screen's last line.
 constexpr double notice_hud_y = 466.0, notice_end_y = 440.0, notice_scale = 9.0;
+// The board's answer stands under the standing, as large as it, or smaller when a long sentence
+// of the board's would not fit inside the picture's margins.
+constexpr double board_y = 350.0, board_scale = 10.0, board_room = picture_width - 40.0;
 
 void white() {
     glColor3ub(255, 255, 255);
@@ -197,6 +200,11 @@ void hud::draw_end_screen(const world& scene, assets& art) {
                       280.0, hud_text_scale);
     if (!standing.empty()) {
         draw_centred_text(lettering, standing.c_str(), centre_x, 325.0, closing_scale);
+    }
+    if (!board.empty()) {
+        const double width = lettering.measure(board.c_str());
+        const double scale = width * board_scale > board_room ? board_room / width : board_scale;
+        draw_centred_text(lettering, board.c_str(), centre_x, board_y, scale);
     }
     draw_centred_text(lettering, "Looks like someone needs a Promotion", centre_x, 370.0,
                       closing_scale);

@@ -40,6 +40,10 @@ public:
     // A line on the end screen saying where the game stands among the games kept ("NEW BEST"),
     // or that it could not be kept; empty when nothing is kept (a replay, --no-save).
     std::string standing;
+    // A line on the end screen under the standing, with the board's answer for the game it was
+    // sent to ("SENDING TO THE BOARD", its place there, the board's sentence); empty when the
+    // game is sent nowhere.
+    std::string board;
 
 private:
     void climb_shown_score(std::int32_t score);

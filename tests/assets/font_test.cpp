@@ -41,6 +41,11 @@ std::vector<placed_text> game_texts() {
     texts.push_back({"CLICK", 20, 500, false});
     texts.push_back({"Great work, son!", 20, 0, true});
     texts.push_back({"Looks like someone needs a Promotion", 10, 0, true});
+    // The board's lines; its own sentences come cut to fit (sending/board_answer.h).
+    texts.push_back({"SENDING TO THE BOARD", 10, 0, true});
+    texts.push_back({"THE BOARD COULD NOT BE REACHED", 10, 0, true});
+    texts.push_back({"THE BOARD'S ANSWER COULD NOT BE READ", 10, 0, true});
+    texts.push_back({"BOARD: 1013TH PLACE", 10, 0, true});
     for (int value : {0, 99999, INT_MAX, INT_MIN}) {
         texts.push_back({formatted("SCORE: %i", value), 20, 0, true});
         texts.push_back({formatted("MAX JUGGLE: %i", value), 20, 0, true});

@@ -101,6 +101,55 @@ TEST(Options, HelpAndVersionWinOverEverythingElse) {
     EXPECT_NE(std::string(usage_text()).find("--replay FILE"), std::string::npos);
 }
 
+// The board's options: its address and the name, taken as given, with the other options of a game
+// played; the names a board takes, up to its length, whatever their script or punctuation.
+TEST(Options, AGameCanBeSentToABoardUnderAName) {
+    std::string thirty_two_e_acute;
+    for (int i = 0; i < 32; ++i) thirty_two_e_acute += "\xc3\xa9";
+    const struct {
+        std::vector<const char*> words;
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {{"--board", "http://127.0.0.1:8420", "--name", "tester"},
+         "http://127.0.0.1:8420",
+         "tester"},
+        {{"--name=Zo\xc3\xab", "--board=https://board.example/", "--daily", "--record", "a.pfr"},
+         "https://board.example/",
+         "Zo\xc3\xab"},
+        {{"--board", "http://h", "--name", "<b>'; DROP TABLE games;--"},
+         "http://h",
+         "<b>'; DROP TABLE games;--"},
+        {{"--board", "http://h", "--save-dir", "/tmp/s", "--name",
+          "32 characters: 0123456789abcdefg"},
+         "http://h",
+         "32 characters: 0123456789abcdefg"},
+        {{"--board", "http://h", "--name", "\xf0\x9f\x8e\xaf \xe5\x90\x8d"},
+         "http://h",
+         "\xf0\x9f\x8e\xaf \xe5\x90\x8d"},
+        // Thirty-two characters in 64 bytes; blanks at the ends are the board's to trim.
+        {{"--board", "http://h", "--name", thirty_two_e_acute.c_str()},
+         "http://h",
+         thirty_two_e_acute.c_str()},
+        {{"--board", "http://h", "--name", "\t me, 32 characters: 0123456789abc  "},
+         "http://h",
+         "\t me, 32 characters: 0123456789abc  "},
+    };
+    for (const auto& c : cases) {
+        options chosen;
+        std::string error;
+        ASSERT_TRUE(parse(c.words, chosen, error)) << error;
+        EXPECT_EQ(chosen.board_url, c.url);
+        EXPECT_EQ(chosen.board_name, c.name);
+    }
+    options plain;
+    std::string error;
+    ASSERT_TRUE(parse({"--daily"}, plain, error));
+    EXPECT_TRUE(plain.board_url.empty()) << "nothing is sent without --board";
+    EXPECT_NE(std::string(usage_text()).find("--board URL"), std::string::npos);
+    EXPECT_NE(std::string(usage_text()).find("--name NAME"), std::string::npos);
+}
+
 TEST(Options, MistakesAreRefusedWithTheirReason) {
     const struct {
         std::vector<const char*> words;
@@ -131,6 +180,30 @@ TEST(Options, MistakesAreRefusedWithTheirReason) {
         {{"--scores", "--daily"}, "it plays no game"},
         {{"--scores", "--replay", "last"}, "it plays no game"},
         {{"--scores", "--record", "a.pfr"}, "it plays no game"},
+        {{"--board", "http://h"}, "--board needs --name NAME"},
+        {{"--name", "me"}, "it needs --board URL"},
+        {{"--board=http://h", "--name="}, "--name needs a value"},
+        {{"--board"}, "--board needs a value"},
+        {{"--board", "h:8420", "--name", "me"}, "a board's address"},
+        {{"--board", "ftp://h", "--name", "me"}, "a board's address"},
+        {{"--board", "http://", "--name", "me"}, "a board's address"},
+        {{"--board", "http://h", "--name", "tab\there"}, "control characters"},
+        {{"--board", "http://h", "--name", "bell\a"}, "control characters"},
+        {{"--board", "http://h", "--name", "del\x7f"}, "control characters"},
+        {{"--board", "http://h", "--name", "c1\xc2\x85"}, "control characters"},
+        {{"--board", "http://h", "--name", "latin1 \xe9t\xe9"}, "UTF-8"},
+        {{"--board", "http://h", "--name", "overlong \xc0\xaf"}, "UTF-8"},
+        {{"--board", "http://h", "--name", "cut \xe2\x82"}, "UTF-8"},
+        {{"--board", "http://h", "--name", "surrogate \xed\xa0\x80"}, "UTF-8"},
+        {{"--board", "http://h", "--name", "33 characters: 0123456789abcdefgh"}, "at most 32"},
+        {{"--board", "http://h", "--name", "   "}, "cannot be empty"},
+        {{"--board", "http://h", "--name", " \t "}, "cannot be empty"},
+        {{"--board", "http://h", "--name", "in\tside"}, "control characters"},
+        {{"--board", "http://h", "--name", "newline at the end\n"}, "control characters"},
+        {{"--board", "http://h", "--name", "me", "--no-save"}, "cannot be used with --no-save"},
+        {{"--board", "http://h", "--name", "me", "--replay", "a.pfr"}, "plays no recording"},
+        {{"--board", "http://h", "--name", "me", "--replay=last"}, "plays no recording"},
+        {{"--scores", "--board", "http://h", "--name", "me"}, "prints no table"},
     };
     for (const auto& c : cases) {
         options chosen;

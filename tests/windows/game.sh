@@ -2,7 +2,8 @@
 # The Windows game in a window under Wine, started from another folder (it finds its data beside
 # pitfling.exe) and recording to a folder whose name is not ASCII: its intro shows the Linux
 # game's pixels, a scripted play launches people and scores, Escape ends it with status 0, and
-# its recording replays on Linux and on Windows to one and the same line.
+# its recording replays on Linux and on Windows to one and the same line. The Windows build sends
+# no games: --board is refused at once, with its reason.
 source "$(dirname "$0")/lib.bash" "$@"
 source "$(dirname "$0")/../e2e/lib/scripted_game.bash"
 
@@ -48,5 +49,8 @@ run_windows "$work" --replay "$(windows_path "$recording")" --headless
 launched=$(echo "$linux" | sed -n 's/.*people launched \([0-9]*\).*/\1/p')
 scored=$(echo "$linux" | sed -n 's/^score \([0-9]*\),.*/\1/p')
 [ "${launched:-0}" -ge 1 ] && [ "${scored:-0}" -gt 0 ] || fail "the scripted play: $linux"
+run_windows "$work" --board http://127.0.0.1:9 --name me
+[ "$status" -eq 64 ] && grep -qx "pitfling: --board: this build cannot send games to a board" "$work/wine.err" ||
+    fail "--board on Windows: status $status, said $(cat "$work/wine.err")"
 cp "$work/play_windows.png" "${TMPDIR:-/tmp}/pitfling-windows-play.png" 2>/dev/null || true
 echo "Windows game: intro as on Linux; played and recorded: $linux"
