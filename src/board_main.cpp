@@ -35,6 +35,8 @@ constexpr const char* usage =
     "  --port N            the port to listen on (8420; 0: any free port)\n"
     "  --verifier PATH     the verifier (pitfling-verify beside this program)\n"
     "  --rate N            games one address may send in a minute (20)\n"
+    "  --behind-proxy      count each game against the address the proxy in front of the\n"
+    "                      board names last in X-Forwarded-For, not the proxy's own\n"
     "  --site DIR          also serve the web page's files from DIR at /\n"
     "  --verifier-memory MB  the verifier's limit of address space (512; 0: none)\n"
     "  --verifier-seconds N  the verifier's limit of processor time (15); it is killed after\n"
@@ -46,6 +48,7 @@ struct options {
     std::string data, database, listen = "127.0.0.1", verifier, site;
     int port = default_port, rate = 20, verifier_seconds = 15;
     int verifier_memory_mb = static_cast<int>(verifier_default_memory_mb);
+    bool behind_proxy = false;
 };
 
 bool whole_number(const std::string& text, int low, int high, int& value) {
@@ -74,6 +77,10 @@ int read_options(const std::vector<std::string>& words, options& given) {
         if (word == "--version") {
             std::printf("pitfling-board %s\n", game_version());
             return -1;
+        }
+        if (word == "--behind-proxy") {
+            given.behind_proxy = true;
+            continue;
         }
         const bool takes_value = word == "--data" || word == "--database" || word == "--listen" ||
                                  word == "--port" || word == "--verifier" || word == "--rate" ||
@@ -185,7 +192,7 @@ int main(int argc, char** argv) {
 
     board_service service(*store, settings);
     httplib::Server server;
-    if (!add_board_routes(server, service, given.site, error)) {
+    if (!add_board_routes(server, service, given.site, given.behind_proxy, error)) {
         std::fprintf(stderr, "pitfling-board: %s\n", error.c_str());
         return failure_status;
     }

@@ -32,19 +32,39 @@ std::string sentence_for(int status) {
     }
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 }  // namespace
 
+std::string client_address(const std::string& connection_address, const std::string& forwarded_for,
+                           bool behind_proxy) {
+    if (!behind_proxy) return connection_address;
+    const std::size_t comma = forwarded_for.rfind(',');
+    std::size_t first = comma == std::string::npos ? 0 : comma + 1;
+    std::size_t end = forwarded_for.size();
+    while (first < end && is_blank(forwarded_for[first])) ++first;
+    while (end > first && is_blank(forwarded_for[end - 1])) --end;
+    const std::string last = forwarded_for.substr(first, end - first);
+    const bool an_address =
+        !last.empty() && last.size() <= 64 &&
+        last.find_first_not_of("0123456789abcdefABCDEF.:[]") == std::string::npos;
+    return an_address ? last : connection_address;
+}
+
 bool add_board_routes(httplib::Server& server, board_service& service, const std::string& site,
-                      std::string& error) {
+                      bool behind_proxy, std::string& error) {
     server.set_payload_max_length(library_body_ceiling);
     // An answer's body goes out at once, not after the client's delayed acknowledgement of its
     // head: on a kept-alive connection that wait was most of a read's time.
     server.set_tcp_nodelay(true);
-    server.Post("/api/games",
-                [&service](const httplib::Request& request, httplib::Response& response) {
-                    answer(response, service.submit(request.remote_addr,
-                                                    request.get_param_value("name"), request.body));
-                });
+    server.Post("/api/games", [&service, behind_proxy](const httplib::Request& request,
+                                                       httplib::Response& response) {
+        const std::string address = client_address(
+            request.remote_addr, request.get_header_value("X-Forwarded-For"), behind_proxy);
+        answer(response, service.submit(address, request.get_param_value("name"), request.body));
+    });
     server.Get("/api/boards/all",
                [&service](const httplib::Request& request, httplib::Response& response) {
                    answer(response, service.board("", request.get_param_value("limit"),

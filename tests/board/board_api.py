@@ -63,18 +63,22 @@ class board:
         for line in self.process.stderr:
             self.log.append(line.rstrip("\n"))
 
-    def request(self, method, path, body=None, timeout=60):
+    def request(self, method, path, body=None, timeout=60, headers=None):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
-        headers = {"Content-Type": "application/octet-stream"} if body is not None else {}
+        headers = dict(headers or {})
+        if body is not None:
+            headers["Content-Type"] = "application/octet-stream"
         connection.request(method, path, body=body, headers=headers)
         response = connection.getresponse()
         data = response.read()
         connection.close()
         return response.status, response.getheader("Content-Type", ""), data
 
-    def submit(self, recording, name="tester"):
+    def submit(self, recording, name="tester", forwarded_for=None):
+        headers = {"X-Forwarded-For": forwarded_for} if forwarded_for else None
         status, _, data = self.request(
-            "POST", "/api/games?name=" + urllib.parse.quote(name, safe=""), recording)
+            "POST", "/api/games?name=" + urllib.parse.quote(name, safe=""), recording,
+            headers=headers)
         return status, json.loads(data)
 
     def read(self, path):
@@ -293,12 +297,31 @@ def rate_limit(options, goldens, data):
         status, answer = limited.submit(shortened(shots, 20), "quick")
         check(status == 429 and "minute" in answer.get("error", ""),
               f"the fourth refused with 429: {status} {answer}")
+        # A board not told it stands behind a proxy takes no client's word for its address.
+        status, _ = limited.submit(shortened(shots, 21), "quick", forwarded_for="10.0.0.9")
+        check(status == 429, f"X-Forwarded-For does not escape the limit: {status}")
         check(limited.healthy(), "a limited address still reads")
     finally:
         limited.stop()
     check(any("refused 429" in line for line in limited.log), "the refusal is in the log")
-    check(sum("submission from 127.0.0.1" in line for line in limited.log) == 4,
+    check(sum("submission from 127.0.0.1" in line for line in limited.log) == 5,
           f"a log line a submission: {limited.log}")
+
+    # Behind a balancer every game comes from the balancer: each counts against the address it
+    # names last, the one it added itself.
+    proxied = board(options, data, "--rate", "2", "--behind-proxy")
+    try:
+        first = [proxied.submit(shortened(shots, 30 + n), "proxied", "6.6.6.6, 10.0.0.1")[0]
+                 for n in range(2)]
+        check(all(status in (201, 409) for status in first), f"two from 10.0.0.1: {first}")
+        status, _ = proxied.submit(shortened(shots, 40), "proxied", "7.7.7.7, 10.0.0.1")
+        check(status == 429, f"the third from 10.0.0.1 refused, whatever it says first: {status}")
+        status, _ = proxied.submit(shortened(shots, 41), "proxied", "10.0.0.2")
+        check(status in (201, 409), f"another player behind the balancer is not: {status}")
+    finally:
+        proxied.stop()
+    check(any("submission from 10.0.0.2" in line for line in proxied.log),
+          f"the log names the player's address: {proxied.log}")
 
 
 def killed_while_busy(options, goldens, data):

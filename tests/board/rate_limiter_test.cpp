@@ -1,8 +1,11 @@
 // The rate limiter on a clock the test moves: N in any sixty seconds from one address, each
-// address counted apart, a refused attempt not counted.
+// address counted apart, a refused attempt not counted. And the address a game counts against,
+// behind a proxy or not.
 #include "board/rate_limiter.h"
 
 #include <gtest/gtest.h>
+
+#include "board/board_http.h"
 
 #include <string>
 
@@ -40,6 +43,28 @@ TEST(board_rate, forgets_old_addresses_without_forgetting_recent_ones) {
     EXPECT_FALSE(limiter.allow("kept", 150000));
     EXPECT_TRUE(limiter.allow("kept", 160000));
     EXPECT_FALSE(limiter.allow("other 4999", 110000));
+}
+
+TEST(board_rate, counts_a_game_against_the_address_the_proxy_added_and_no_other) {
+    struct case_ {
+        const char* forwarded_for;
+        bool behind_proxy;
+        const char* counted;
+    };
+    const case_ cases[] = {
+        {"10.0.0.1", false, "127.0.0.1"},  // a client's own word, from no proxy
+        {"", true, "127.0.0.1"},
+        {"10.0.0.1", true, "10.0.0.1"},
+        {"6.6.6.6, 10.0.0.1", true, "10.0.0.1"},  // what the client said first is its own word
+        {"6.6.6.6,2001:db8::7 ", true, "2001:db8::7"},
+        {"10.0.0.1, ", true, "127.0.0.1"},
+        {"10.0.0.1, somewhere", true, "127.0.0.1"},
+        {"10.0.0.1, 1.2.3.4\n5", true, "127.0.0.1"},
+    };
+    for (const case_& c : cases) {
+        EXPECT_EQ(client_address("127.0.0.1", c.forwarded_for, c.behind_proxy), c.counted)
+            << "X-Forwarded-For: " << c.forwarded_for;
+    }
 }
 
 }  // namespace
