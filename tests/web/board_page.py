@@ -267,11 +267,7 @@ def main():
             driver.quit()
             server.stop()
     print("     %.0f s in all" % (time.time() - started))
-    if harness.failures:
-        print("%d failed" % len(harness.failures))
-        return 1
-    print("the page shows the board and sends to it")
-    return 0
+    return harness.outcome("the page shows the board and sends to it")
 
 
 if __name__ == "__main__":

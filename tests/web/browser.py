@@ -55,6 +55,25 @@ def skip(why):
     sys.exit(77)
 
 
+def need_site_and_browser(site_files=("pitfling.wasm",)):
+    """Skips the test (status 77) without the web build's files or chromium to load them in."""
+    for needed in site_files:
+        if not os.path.exists(os.path.join(SITE, needed)):
+            skip("no %s in build-web (bash tools/web/build.sh)" % needed)
+    for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
+        if not os.path.exists(needed):
+            skip(needed + " missing (bash tools/web/build.sh --test installs it)")
+
+
+def outcome(passed):
+    """The test's exit status, after saying how it went: what passed, or how many checks failed."""
+    if failures:
+        print("%d failed" % len(failures))
+        return 1
+    print(passed)
+    return 0
+
+
 @contextlib.contextmanager
 def static_server(folder):
     """Python's static server on a free port of 127.0.0.1, quiet."""
@@ -327,11 +346,7 @@ def main():
     parser.add_argument("--only", choices=["play", "replay", "no-webgl"])
     args = parser.parse_args()
     args.game, args.desktop_picture, args.data = (os.path.abspath(p) for p in (args.game, args.desktop_picture, args.data))
-    if not os.path.exists(os.path.join(SITE, "pitfling.wasm")):
-        skip("no web build (bash tools/web/build.sh)")
-    for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.path.exists(needed):
-            skip(needed + " missing (bash tools/web/build.sh --test installs it)")
+    need_site_and_browser()
     with tempfile.TemporaryDirectory() as work:
         reference = os.path.join(work, "intro.png")
         desktop_picture(args, reference, "intro", str(INTRO_CLICKS))
@@ -342,11 +357,7 @@ def main():
                 test_replay_in_page(base, args, work, args.out)
             if args.only in (None, "no-webgl"):
                 test_without_webgl(base)
-    if failures:
-        print("%d failed" % len(failures))
-        return 1
-    print("the page works in headless chromium")
-    return 0
+    return outcome("the page works in headless chromium")
 
 
 if __name__ == "__main__":

@@ -99,11 +99,7 @@ def main():
     parser.add_argument("--out", default=os.getcwd())
     args = parser.parse_args()
     game, data = os.path.abspath(args.game), os.path.join(harness.TOP, "data")
-    if not os.path.exists(os.path.join(harness.SITE, "pitfling.wasm")):
-        harness.skip("no web build (bash tools/web/build.sh)")
-    for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.path.exists(needed):
-            harness.skip(needed + " missing (bash tools/web/build.sh --test installs it)")
+    harness.need_site_and_browser()
     started = time.time()
     logged = []  # the console's messages, all of them
     with harness.static_server(harness.SITE) as base, tempfile.TemporaryDirectory() as work:
@@ -215,11 +211,7 @@ def main():
             if driver:
                 driver.quit()
     print("     %.0f s in all" % (time.time() - started))
-    if harness.failures:
-        print("%d failed" % len(harness.failures))
-        return 1
-    print("the page keeps every game")
-    return 0
+    return harness.outcome("the page keeps every game")
 
 
 if __name__ == "__main__":

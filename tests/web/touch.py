@@ -189,11 +189,7 @@ def main():
     parser.add_argument("--out", default=os.getcwd())
     args = parser.parse_args()
     game, data = os.path.abspath(args.game), os.path.join(harness.TOP, "data")
-    if not os.path.exists(os.path.join(harness.SITE, "pitfling.wasm")):
-        harness.skip("no web build (bash tools/web/build.sh)")
-    for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.path.exists(needed):
-            harness.skip(needed + " missing (bash tools/web/build.sh --test installs it)")
+    harness.need_site_and_browser()
     from selenium.webdriver.common.action_chains import ActionChains
     with harness.static_server(harness.SITE) as base, tempfile.TemporaryDirectory() as work:
         driver = harness.browser(width=SCREEN[0], height=SCREEN[1])
@@ -252,11 +248,7 @@ def main():
             check(not errors, "no console errors in the game by touch: %s" % errors)
         finally:
             driver.quit()
-    if harness.failures:
-        print("%d failed" % len(harness.failures))
-        return 1
-    print("the page plays by touch on a portrait screen")
-    return 0
+    return harness.outcome("the page plays by touch on a portrait screen")
 
 
 if __name__ == "__main__":

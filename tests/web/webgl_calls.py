@@ -143,12 +143,7 @@ def main():
     parser.add_argument("recordings", nargs="*")
     args = parser.parse_args()
     game, data = os.path.abspath(args.game), os.path.abspath(args.data)
-    for needed in ("pitfling.wasm", "floor.html", "pitfling-floor.wasm"):
-        if not os.path.exists(os.path.join(browser.SITE, needed)):
-            browser.skip("no %s in build-web (bash tools/web/build.sh)" % needed)
-    for needed in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.path.exists(needed):
-            browser.skip(needed + " missing (bash tools/web/build.sh --test installs it)")
+    browser.need_site_and_browser(("pitfling.wasm", "floor.html", "pitfling-floor.wasm"))
     with tempfile.TemporaryDirectory() as work, browser.static_server(browser.SITE) as base:
         check_floor(base)
         recordings = [os.path.abspath(r) for r in args.recordings] or [
@@ -159,11 +154,8 @@ def main():
             if os.path.basename(recording) == "crowd.pfr" and not args.recordings:
                 browser.check("people launched %d," % CROWD_PEOPLE in line,
                               "the crowd's recording launches %d people: %s" % (CROWD_PEOPLE, line))
-    if browser.failures:
-        print("%d failed" % len(browser.failures))
-        return 1
-    print("every frame of the page within %d WebGL calls and %d draws" % (MOST_CALLS, MOST_DRAWS))
-    return 0
+    return browser.outcome("every frame of the page within %d WebGL calls and %d draws"
+                           % (MOST_CALLS, MOST_DRAWS))
 
 
 if __name__ == "__main__":
