@@ -27,7 +27,9 @@ headless=$(cd "$data_dir" && "$binary" --replay "$work/game.pfr" --headless)
 game_args=(--replay "$work/game.pfr")
 start_game "$data_dir"
 replay_end_screen replay_end
-expect_exit 0
+# The live game's sleeps ran a hundred times faster with its clock, so the frames it played on
+# the end screen before Escape can take the replay, at its own pace, well over ten seconds.
+expect_exit 0 60
 windowed=$(grep '^score ' "$work/stdout.log") || fail "the windowed replay printed no figures"
 [ "$windowed" = "$live" ] || fail "windowed replay gave '$windowed', the game '$live'"
 score_band_mask replay_end replay_mask

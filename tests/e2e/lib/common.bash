@@ -111,10 +111,10 @@ wait_for_intro() {
     fail "the intro did not show"
 }
 
-# Waits for the game to end and checks its exit status.
-expect_exit() {
+# Waits for the game to end (for ten seconds, or SECONDS) and checks its exit status.
+expect_exit() { # STATUS [SECONDS]
     local want=$1 status=0 _
-    for _ in $(seq 100); do
+    for _ in $(seq $((${2:-10} * 10))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
